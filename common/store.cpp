@@ -1,0 +1,220 @@
+#include "common/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "common/numbers.h"
+#include "common/shift_jis.h"
+
+namespace minaton {
+
+namespace {
+
+const char* KindText(StoreFailure::Kind kind) {
+    switch (kind) {
+        case StoreFailure::Kind::Missing: return "file not found";
+        case StoreFailure::Kind::Unreadable: return "cannot be read";
+        case StoreFailure::Kind::Truncated: return "ends too early";
+        case StoreFailure::Kind::BadNumber: return "number out of range";
+        case StoreFailure::Kind::BadEncoding: return "not valid Shift-JIS";
+        case StoreFailure::Kind::Unwritable: return "cannot be written";
+    }
+    return "failure";
+}
+
+constexpr CartFamily kFamily1{
+    1,
+    {"kudamono.txt", "yasai.txt", "oniku.txt", "osakana.txt", "okashi.txt", "nomimono.txt",
+     "syokuzi.txt", "dezato.txt", "cake.txt"},
+    "yosan.txt"};
+constexpr CartFamily kFamily2{
+    2,
+    {"kudamono2.txt", "yasai2.txt", "oniku2.txt", "osakana2.txt", "okashi2.txt", "nomimono2.txt",
+     "syokuzi2.txt", "dezato2.txt", "cake2.txt"},
+    "yosan2.txt"};
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// Reads the first `lineCount` lines (CR LF or a lone LF ends a line; an unended last line
+// counts); lines after them are never read.
+std::vector<std::string> ReadLines(const std::string& fileName, std::size_t lineCount) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const auto kind =
+            errno == ENOENT ? StoreFailure::Kind::Missing : StoreFailure::Kind::Unreadable;
+        throw StoreFailure(kind, fileName, ErrnoText());
+    }
+    std::vector<std::string> lines;
+    std::string current;
+    bool atEnd = false;
+    char buffer[4096];
+    while (lines.size() < lineCount && !atEnd) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const std::string detail = ErrnoText();
+            ::close(fd);
+            throw StoreFailure(StoreFailure::Kind::Unreadable, fileName, detail);
+        }
+        atEnd = got == 0;
+        for (ssize_t i = 0; i < got && lines.size() < lineCount; ++i) {
+            if (buffer[i] == '\n') {
+                if (!current.empty() && current.back() == '\r') current.pop_back();
+                lines.push_back(std::move(current));
+                current.clear();
+            } else {
+                current.push_back(buffer[i]);
+            }
+        }
+    }
+    ::close(fd);
+    if (lines.size() < lineCount && !current.empty()) {
+        if (current.back() == '\r') current.pop_back();
+        lines.push_back(std::move(current));
+    }
+    if (lines.size() < lineCount) throw StoreFailure(StoreFailure::Kind::Truncated, fileName);
+    return lines;
+}
+
+// The value of one record: a quoted text up to its closing quote, or else everything up to
+// the first comma with trailing blanks dropped. Leading blanks are skipped either way.
+std::string_view RecordValue(std::string_view line) {
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return {};
+    if (line[start] == '"') {
+        const std::size_t close = line.find('"', start + 1);
+        return line.substr(start + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                      : close - start - 1);
+    }
+    std::string_view value = line.substr(start, line.find(',', start) - start);
+    const std::size_t last = value.find_last_not_of(" \t");
+    return value.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+std::string TextRecord(const std::string& fileName, std::string_view line) {
+    auto text = Cp932ToUtf8(RecordValue(line));
+    if (!text) throw StoreFailure(StoreFailure::Kind::BadEncoding, fileName);
+    return std::move(*text);
+}
+
+std::int32_t NumberRecord(const std::string& fileName, std::string_view line) {
+    const std::string text = TextRecord(fileName, line);
+    try {
+        return RoundToLong(LeadingNumber(text));
+    } catch (const ArithmeticOverflow&) {
+        throw StoreFailure(StoreFailure::Kind::BadNumber, fileName, text);
+    }
+}
+
+void AppendTextRecord(std::string& bytes, const std::string& text) {
+    bytes += '"';
+    bytes += Utf8ToCp932(text);
+    bytes += "\"\r\n";
+}
+
+void AppendNumberRecord(std::string& bytes, std::int32_t number) {
+    bytes += PlainNumberText(number);
+    bytes += "\r\n";
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Replaces the file whole: the bytes go to a temporary file beside it, which is then renamed
+// over it, so a reader in any program sees either the old file or the new one, never a part.
+void ReplaceFile(const std::string& fileName, const std::string& bytes) {
+    using Kind = StoreFailure::Kind;
+    struct stat old {};
+    const bool exists = ::stat(fileName.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) throw StoreFailure(Kind::Unwritable, fileName, "is a folder");
+    // A read-only file stays a failure, as it was before writes went through a rename.
+    if (exists && (old.st_mode & 0222) == 0) throw StoreFailure(Kind::Unwritable, fileName, "read-only");
+
+    const std::size_t slash = fileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash);
+    const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    std::string temporary = folder + "/." + base + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) throw StoreFailure(Kind::Unwritable, fileName, ErrnoText());
+
+    auto fail = [&](std::string detail) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw StoreFailure(Kind::Unwritable, fileName, std::move(detail));
+    };
+    if (::fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode()) != 0) fail(ErrnoText());
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail(ErrnoText());
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail(ErrnoText());
+    if (::close(fd) != 0) {
+        const std::string detail = ErrnoText();
+        ::unlink(temporary.c_str());
+        throw StoreFailure(Kind::Unwritable, fileName, detail);
+    }
+    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        const std::string detail = ErrnoText();
+        ::unlink(temporary.c_str());
+        throw StoreFailure(Kind::Unwritable, fileName, detail);
+    }
+}
+
+}  // namespace
+
+StoreFailure::StoreFailure(Kind kind, std::string fileName, std::string detail)
+    : std::runtime_error(fileName + ": " + KindText(kind) + (detail.empty() ? "" : " (" + detail + ")")),
+      kind_(kind),
+      fileName_(std::move(fileName)),
+      detail_(std::move(detail)) {}
+
+const CartFamily& CartFamily::Family(int number) { return number == 2 ? kFamily2 : kFamily1; }
+
+bool CartFamily::Owns(const std::string& cartFile) const {
+    for (const char* name : cartFiles) {
+        if (cartFile == name) return true;
+    }
+    return false;
+}
+
+CartFile ReadCartFile(const std::string& fileName) {
+    const std::vector<std::string> lines = ReadLines(fileName, kQuantityBoxes + 1);
+    CartFile cart;
+    for (int i = 0; i < kQuantityBoxes; ++i) cart.quantityTexts[i] = TextRecord(fileName, lines[i]);
+    cart.subtotal = NumberRecord(fileName, lines[kQuantityBoxes]);
+    return cart;
+}
+
+void WriteCartFile(const std::string& fileName, const CartFile& cart) {
+    std::string bytes;
+    for (const std::string& text : cart.quantityTexts) AppendTextRecord(bytes, text);
+    AppendNumberRecord(bytes, cart.subtotal);
+    ReplaceFile(fileName, bytes);
+}
+
+void ResetCartFile(const std::string& fileName) { WriteCartFile(fileName, CartFile{}); }
+
+BudgetFile ReadBudgetFile(const std::string& fileName) {
+    const std::vector<std::string> lines = ReadLines(fileName, 1);
+    return BudgetFile{NumberRecord(fileName, lines[0])};
+}
+
+void WriteBudgetFile(const std::string& fileName, const BudgetFile& budget) {
+    std::string bytes;
+    AppendNumberRecord(bytes, budget.budget);
+    ReplaceFile(fileName, bytes);
+}
+
+}  // namespace minaton

@@ -1,0 +1,57 @@
+// The cart and budget files: the only state shared between screens and programs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace minaton {
+
+inline constexpr int kCartSlots = 9;
+inline constexpr int kQuantityBoxes = 8;
+
+// Nine cart files and one budget file that belong together. Files are named by slot,
+// so one file serves different categories in different shops.
+struct CartFamily {
+    int number;
+    std::array<const char*, kCartSlots> cartFiles;
+    const char* budgetFile;
+
+    static const CartFamily& Family(int number);  // 1 or 2
+    bool Owns(const std::string& cartFile) const;
+};
+
+struct CartFile {
+    std::array<std::string, kQuantityBoxes> quantityTexts;  // UTF-8, exactly as typed
+    std::int32_t subtotal = 0;
+
+    bool operator==(const CartFile&) const = default;
+};
+
+struct BudgetFile {
+    std::int32_t budget = 0;
+};
+
+class StoreFailure : public std::runtime_error {
+public:
+    enum class Kind { Missing, Unreadable, Truncated, BadNumber, BadEncoding, Unwritable };
+
+    StoreFailure(Kind kind, std::string fileName, std::string detail = {});
+    Kind kind() const { return kind_; }
+    const std::string& fileName() const { return fileName_; }
+    const std::string& detail() const { return detail_; }
+
+private:
+    Kind kind_;
+    std::string fileName_;
+    std::string detail_;
+};
+
+CartFile ReadCartFile(const std::string& fileName);
+void WriteCartFile(const std::string& fileName, const CartFile& cart);
+void ResetCartFile(const std::string& fileName);
+BudgetFile ReadBudgetFile(const std::string& fileName);
+void WriteBudgetFile(const std::string& fileName, const BudgetFile& budget);
+
+}  // namespace minaton

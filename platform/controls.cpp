@@ -1,0 +1,124 @@
+#include "platform/controls.h"
+
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QValidator>
+
+#include "platform/fonts.h"
+
+namespace minaton {
+
+namespace {
+
+class DropLineBreaks : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override {
+        for (qsizetype i = input.size() - 1; i >= 0; --i) {
+            if (input[i] == u'\n' || input[i] == u'\r') {
+                input.remove(i, 1);
+                if (i < position) --position;
+            }
+        }
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+void ScreenButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        animateClick();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+TypingBox::TypingBox(QWidget* parent) : QLineEdit(parent) {
+    setValidator(new DropLineBreaks(this));
+    setAlignment(Qt::AlignCenter);
+    SetInputEnabled(true);
+}
+
+void TypingBox::SetInputEnabled(bool enabled) {
+    setEnabled(enabled);
+    QPalette palette = this->palette();
+    const QColor background = enabled ? QColor(Qt::white) : palette.color(QPalette::Button);
+    palette.setColor(QPalette::Disabled, QPalette::Base, background);
+    palette.setColor(QPalette::Active, QPalette::Base, background);
+    palette.setColor(QPalette::Inactive, QPalette::Base, background);
+    setPalette(palette);
+}
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+QLabel* AddLabel(QWidget* parent, const QString& objectName, const TwipsRect& where,
+                 const QString& text, const TextLook& look) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setGeometry(where.ToPixels());
+    label->setFont(ScreenFont(look.points, look.bold));
+    label->setWordWrap(true);
+    label->setIndent(0);
+    if (look.color.isValid()) SetTextColor(label, look.color);
+    if (look.border) {
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+    }
+    // Text sits at the top like every label of these screens, unless the line is taller than
+    // the box (a large title): then it is centred so the box trims both edges alike.
+    const bool tallerThanBox = label->fontMetrics().height() > label->contentsRect().height();
+    label->setAlignment(look.alignment | (tallerThanBox ? Qt::AlignVCenter : Qt::AlignTop));
+    if (look.background.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, look.background);
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+    }
+    return label;
+}
+
+QLabel* AddPicture(QWidget* parent, const QString& objectName, const TwipsRect& where,
+                   const QString& resource, bool stretched, const QString& accessibleName) {
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(objectName);
+    picture->setAccessibleName(accessibleName);
+    const QPixmap pixmap(resource);
+    picture->setPixmap(pixmap);
+    if (stretched) {
+        picture->setGeometry(where.ToPixels());
+        picture->setScaledContents(true);
+    } else {
+        picture->setGeometry(QRect(where.ToPixels().topLeft(), pixmap.size()));
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    return picture;
+}
+
+TypingBox* AddTypingBox(QWidget* parent, const QString& objectName, const TwipsRect& where,
+                        double points, const QString& accessibleName) {
+    auto* box = new TypingBox(parent);
+    box->setObjectName(objectName);
+    box->setAccessibleName(accessibleName);
+    box->setGeometry(where.ToPixels());
+    box->setFont(ScreenFont(points));
+    return box;
+}
+
+ScreenButton* AddButton(QWidget* parent, const QString& objectName, const TwipsRect& where,
+                        const QString& text, double points) {
+    auto* button = new ScreenButton(text, parent);
+    button->setObjectName(objectName);
+    button->setGeometry(where.ToPixels());
+    button->setFont(ScreenFont(points));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+}  // namespace minaton

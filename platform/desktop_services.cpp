@@ -1,0 +1,63 @@
+#include "platform/desktop_services.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "assets/pictures.h"
+#include "platform/error_report.h"
+#include "platform/program_start.h"
+#include "platform/sdl_sound_player.h"
+
+namespace minaton {
+
+void PrepareApplication(QApplication& application) {
+    // The standard buttons read はい / いいえ whatever the machine's language.
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(fusion);
+    }
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+bool DesktopServices::AskYesNo(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::unique_ptr<SoundPlayer> DesktopServices::NewSoundPlayer() {
+    return std::make_unique<SdlSoundPlayer>();
+}
+
+void DesktopServices::StartProgram(const QString& fileName) {
+    StartProgramBeside(fileName, QCoreApplication::applicationDirPath());
+}
+
+void DesktopServices::ReportFatal(const std::exception& failure) {
+    std::cerr << QCoreApplication::applicationName().toStdString() << ": " << failure.what()
+              << std::endl;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("エラー"), FailureMessage(failure),
+                    QMessageBox::Ok);
+    box.exec();
+    // Every file was written whole before this point, so nothing is left to tidy.
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void DesktopServices::EndProgram() {
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace minaton

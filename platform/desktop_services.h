@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/services.h"
+
+class QApplication;
+
+namespace minaton {
+
+// Sets up what every program shares: Japanese standard buttons, the style, the icon.
+void PrepareApplication(QApplication& application);
+
+// The real platform: message boxes, SDL2_mixer sound, programs started beside this one.
+class DesktopServices : public PlatformServices {
+public:
+    bool AskYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    std::unique_ptr<SoundPlayer> NewSoundPlayer() override;
+    void StartProgram(const QString& fileName) override;
+    [[noreturn]] void ReportFatal(const std::exception& failure) override;
+    void EndProgram() override;
+};
+
+}  // namespace minaton

@@ -1,0 +1,119 @@
+#include "platform/sdl_sound_player.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace minaton {
+
+namespace {
+
+// Opens the audio device on first use; a machine without one stays silent.
+bool AudioReady() {
+    static const bool ready = [] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        Mix_Init(MIX_INIT_MID);
+        for (const char* soundFont : {"/usr/share/sounds/sf2/default-GM.sf2",
+                                      "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+            struct stat info {};
+            if (::stat(soundFont, &info) == 0) {
+                Mix_SetSoundFonts(soundFont);
+                break;
+            }
+        }
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+        Mix_AllocateChannels(16);
+        return true;
+    }();
+    return ready;
+}
+
+bool IsMidi(const std::string& fileName) {
+    std::string lower = fileName;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.ends_with(".mid") || lower.ends_with(".midi");
+}
+
+// The mixer has one music stream; this is the music that last started on it.
+Mix_Music* g_startedMusic = nullptr;
+
+bool IsReadableFile(const std::string& fileName) {
+    struct stat info {};
+    return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+struct SdlSoundPlayer::Media {
+    Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;
+    int channel = -1;
+
+    ~Media() {
+        if (chunk != nullptr) Mix_FreeChunk(chunk);  // halts its channel too
+        if (music != nullptr) {
+            Mix_FreeMusic(music);  // halts the music if it is ours
+            if (g_startedMusic == music) g_startedMusic = nullptr;
+        }
+    }
+};
+
+SdlSoundPlayer::SdlSoundPlayer() = default;
+SdlSoundPlayer::~SdlSoundPlayer() { Close(); }
+
+void SdlSoundPlayer::SetFileName(const std::string& fileName) { fileName_ = fileName; }
+
+void SdlSoundPlayer::Execute(PlayerCommand command) {
+    switch (command) {
+        case PlayerCommand::Stop: Stop(); break;
+        case PlayerCommand::Close: Close(); break;
+        case PlayerCommand::Open: Open(); break;
+        case PlayerCommand::Play:
+        case PlayerCommand::Sound: Start(); break;
+    }
+}
+
+void SdlSoundPlayer::Open() {
+    Close();
+    // A missing file never opens the device, so it plays nothing at all.
+    if (fileName_.empty() || !IsReadableFile(fileName_) || !AudioReady()) return;
+    auto media = std::make_unique<Media>();
+    if (IsMidi(fileName_)) {
+        media->music = Mix_LoadMUS(fileName_.c_str());
+        if (media->music == nullptr) return;
+    } else {
+        media->chunk = Mix_LoadWAV(fileName_.c_str());
+        if (media->chunk == nullptr) return;
+    }
+    media_ = std::move(media);
+}
+
+void SdlSoundPlayer::Start() {
+    if (!media_) return;
+    if (media_->music != nullptr) {
+        if (Mix_PlayMusic(media_->music, 0) == 0) g_startedMusic = media_->music;
+    } else {
+        Stop();
+        media_->channel = Mix_PlayChannel(-1, media_->chunk, 0);
+    }
+}
+
+void SdlSoundPlayer::Stop() {
+    if (!media_) return;
+    if (media_->music != nullptr) {
+        if (g_startedMusic == media_->music) Mix_HaltMusic();
+    } else if (media_->channel >= 0 && Mix_GetChunk(media_->channel) == media_->chunk) {
+        Mix_HaltChannel(media_->channel);
+    }
+}
+
+void SdlSoundPlayer::Close() {
+    Stop();
+    media_.reset();
+}
+
+}  // namespace minaton

@@ -1,0 +1,86 @@
+#include "shop/shop_program.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <stdexcept>
+
+#include "platform/controls.h"
+#include "platform/desktop_services.h"
+#include "shop/budget_screen.h"
+#include "shop/category_screen.h"
+
+namespace minaton {
+
+namespace {
+
+// Stands in for the register until it is built: says so, and leads back into the shop.
+class RegisterPlaceholder : public ScreenWindow {
+public:
+    RegisterPlaceholder(const ShopConfig& shop, ScreenChanger& changer)
+        : ScreenWindow(shop.windowCaption, {3135, 1140, 13230, 9525}) {
+        setObjectName(FormName(kRegisterScreen));
+        AddLabel(this, QStringLiteral("Label27"), {5280, 120, 2655, 495},
+                 QStringLiteral("お支払い（レジ）"), {.points = 18, .alignment = Qt::AlignHCenter});
+        AddLabel(this, QStringLiteral("Label23"), {4200, 3000, 8775, 600},
+                 QStringLiteral("レジは準備中です。"), {.points = 14.25});
+        auto* back = AddButton(this, QStringLiteral("Command2"), {6960, 7920, 1335, 1095},
+                               QStringLiteral("戻る"), 15.75);
+        back->setFocus();
+        const ScreenName first = shop.firstCategory;
+        QObject::connect(back, &QPushButton::clicked, this,
+                         [&changer, first] { changer.GoToScreen(first); });
+    }
+};
+
+}  // namespace
+
+ShopProgram::ShopProgram(const ShopConfig& shop, PlatformServices& services)
+    : shop_(shop), services_(services) {}
+
+ShopProgram::~ShopProgram() { delete current_.data(); }
+
+void ShopProgram::Start() { GoToScreen(shop_.startScreen); }
+
+void ShopProgram::GoToScreen(ScreenName target) {
+    // The screen that asked for the change is still on the stack, so it goes once its
+    // handler has returned; from now on it is out of sight and forgotten.
+    if (current_) {
+        current_->hide();
+        current_->deleteLater();
+        current_ = nullptr;
+    }
+    ScreenWindow* screen = BuildScreen(target);
+    current_ = screen;
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+    screen->Activate();
+}
+
+ScreenWindow* ShopProgram::BuildScreen(ScreenName target) {
+    if (target == kBudgetScreen) return new BudgetScreen(shop_, *this, services_);
+    if (target == kRegisterScreen) return new RegisterPlaceholder(shop_, *this);
+    const CategoryConfig* category = shop_.Category(target);
+    if (category == nullptr) {
+        throw std::logic_error(std::string(shop_.program) + " has no screen " +
+                               FormName(target).toStdString());
+    }
+    return new CategoryScreen(*category, shop_.windowCaption, *this, services_);
+}
+
+int RunShop(int argc, char** argv, const ShopConfig& shop) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(shop.program));
+    PrepareApplication(application);
+    DesktopServices services;
+    ShopProgram program(shop, services);
+    RunHandler(services, [&] {
+        if (const auto problems = ShopConfigProblems(shop); !problems.empty()) {
+            throw std::logic_error(problems.front());
+        }
+        program.Start();
+    });
+    return QApplication::exec();
+}
+
+}  // namespace minaton
