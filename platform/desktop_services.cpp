@@ -30,10 +30,16 @@ void PrepareApplication(QApplication& application) {
     QApplication::setWindowIcon(ProgramIcon());
 }
 
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
+                                             const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text,
+                                             QMessageBox::Yes | QMessageBox::No, parent);
+    box->setDefaultButton(QMessageBox::Yes);
+    return box;
+}
+
 bool DesktopServices::AskYesNo(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return MakeQuestionBox(parent, title, text)->exec() == QMessageBox::Yes;
 }
 
 std::unique_ptr<SoundPlayer> DesktopServices::NewSoundPlayer() {

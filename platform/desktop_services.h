@@ -2,12 +2,19 @@
 
 #include "platform/services.h"
 
+#include <QMessageBox>
+#include <memory>
+
 class QApplication;
 
 namespace minaton {
 
 // Sets up what every program shares: Japanese standard buttons, the style, the icon.
 void PrepareApplication(QApplication& application);
+
+// The Yes/No question box: no icon, Yes as the default button.
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
+                                             const QString& text);
 
 // The real platform: message boxes, SDL2_mixer sound, programs started beside this one.
 class DesktopServices : public PlatformServices {

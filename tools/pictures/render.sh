@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Render the SVG sources listed in manifest.txt to exact-size JPEG/PNG files.
 #   tools/pictures/render.sh            render every line
-#   tools/pictures/render.sh mango      render only lines containing "mango"
+#   tools/pictures/render.sh durian     render only lines containing "durian"
 # Files whose content would not change are left untouched, so reruns are cheap
 # and keep timestamps.
 set -euo pipefail
@@ -37,6 +37,16 @@ while IFS= read -r line || [ -n "$line" ]; do
   matched=$((matched + 1))
   if [ ! -f "$root/$src" ]; then
     echo "render.sh: manifest line $lineno: missing $src" >&2
+    failed=$((failed + 1))
+    continue
+  fi
+
+  # A viewBox of another shape would be stretched to fit: refuse it.
+  vb=$(grep -o -m1 'viewBox="[^"]*"' "$root/$src" | head -n1 | tr -d '"' | cut -d= -f2)
+  if ! awk -v vb="$vb" -v w="$w" -v h="$h" 'BEGIN {
+         n = split(vb, v, /[ ,]+/); if (n != 4 || v[3] <= 0 || v[4] <= 0) exit 1
+         r = (v[3] / v[4]) / (w / h); exit !(r > 0.99 && r < 1.01) }'; then
+    echo "render.sh: manifest line $lineno: viewBox '$vb' of $src does not have the shape ${w}x${h}" >&2
     failed=$((failed + 1))
     continue
   fi

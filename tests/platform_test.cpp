@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "common/numbers.h"
+#include "common/store.h"
+#include "platform/controls.h"
+#include "platform/desktop_services.h"
+#include "platform/error_report.h"
+#include "platform/fonts.h"
+#include "platform/program_start.h"
+#include "platform/screen_window.h"
+
+namespace minaton {
+namespace {
+
+TEST(Twips, FifteenMakeAPixel) {
+    EXPECT_EQ(TwipsToPixels(13335), 889);
+    EXPECT_EQ(TwipsToPixels(15), 1);
+    EXPECT_EQ(TwipsToPixels(7), 0);
+    EXPECT_EQ(TwipsToPixels(8), 1);
+    EXPECT_EQ(TwipsToPixels(-120), -8);
+    EXPECT_EQ((TwipsRect{2250, 960, 13335, 9345}.ToPixels()), QRect(150, 64, 889, 623));
+}
+
+TEST(Fonts, AskForTheGothicFamilyListAtNinetySixDpi) {
+    const QFont font = ScreenFont(14.25, true);
+    EXPECT_EQ(font.families(), (QStringList{QStringLiteral("ＭＳ Ｐゴシック"),
+                                            QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")}));
+    EXPECT_EQ(font.pixelSize(), 19);
+    EXPECT_TRUE(font.bold());
+}
+
+TEST(ScreenWindow, HasNoControlBoxAndIgnoresCloseRequests) {
+    ScreenWindow window(QStringLiteral("caption"), {4920, 3960, 7440, 3495});
+    window.show();
+    EXPECT_EQ(window.geometry(), QRect(328, 264, 496, 233));
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowTitleHint);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(QuestionBox, HasNoIconYesByDefaultAndJapaneseButtons) {
+    const auto box = MakeQuestionBox(nullptr, QStringLiteral("ミナトン"),
+                                     QStringLiteral("お支払いです。いいですか？"));
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("ミナトン"));
+    EXPECT_EQ(box->text(), QStringLiteral("お支払いです。いいですか？"));
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+    EXPECT_TRUE(box->button(QMessageBox::Yes)->text().startsWith(QStringLiteral("はい")));
+    EXPECT_TRUE(box->button(QMessageBox::No)->text().startsWith(QStringLiteral("いいえ")));
+}
+
+TEST(FailureMessage, NamesTheFileOrTheValue) {
+    EXPECT_TRUE(FailureMessage(StoreFailure(StoreFailure::Kind::Missing, "kudamono.txt"))
+                    .contains(QStringLiteral("「kudamono.txt」が見つかりません")));
+    EXPECT_TRUE(FailureMessage(StoreFailure(StoreFailure::Kind::Unwritable, "yosan.txt"))
+                    .contains(QStringLiteral("「yosan.txt」に書き込めません")));
+    EXPECT_TRUE(FailureMessage(ArithmeticOverflow("2400000000")).contains(QStringLiteral("2400000000")));
+    EXPECT_TRUE(FailureMessage(ProgramStartFailure(QStringLiteral("grocer.exe")))
+                    .contains(QStringLiteral("grocer.exe")));
+}
+
+TEST(ProgramStart, ANameMeansTheProgramBesideTheLauncher) {
+    EXPECT_EQ(ProgramPathFor(QStringLiteral("grocer.exe"), QStringLiteral("/opt/app")),
+              QStringLiteral("/opt/app/grocer"));
+    EXPECT_EQ(ProgramPathFor(QStringLiteral("diner.EXE"), QStringLiteral("/opt/app")),
+              QStringLiteral("/opt/app/diner"));
+    for (const char* bad : {"", ".exe", "../grocer.exe", "/bin/sh", "sub/grocer.exe", "..",
+                            "a\\b.exe"}) {
+        EXPECT_THROW(ProgramPathFor(QString::fromLatin1(bad), QStringLiteral("/opt/app")),
+                     ProgramStartFailure)
+            << bad;
+    }
+}
+
+TEST(ProgramStart, AMissingProgramIsAFailure) {
+    EXPECT_THROW(StartProgramBeside(QStringLiteral("no-such-program.exe"), QDir::tempPath()),
+                 ProgramStartFailure);
+}
+
+TEST(TypingBox, TakesAnyTextButLineBreaks) {
+    QWidget parent;
+    TypingBox* box = AddTypingBox(&parent, QStringLiteral("Text1"), {0, 0, 615, 420}, 14.25,
+                                  QStringLiteral("数"));
+    box->insert(QStringLiteral("1\n0\r0"));
+    EXPECT_EQ(box->text(), QStringLiteral("100"));
+    box->insert(QStringLiteral(" 個,あ\t"));
+    EXPECT_EQ(box->text(), QStringLiteral("100 個,あ\t"));
+    box->SetInputEnabled(false);
+    EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Base),
+              box->palette().color(QPalette::Button));
+    box->SetInputEnabled(true);
+    EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+}
+
+TEST(ScreenButton, EnterAndSpacePressIt) {
+    QWidget parent;
+    ScreenButton* button = AddButton(&parent, QStringLiteral("Command1"), {0, 0, 1335, 495},
+                                     QStringLiteral("戻る"), 15.75);
+    parent.show();
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_TRUE(clicks.wait(500) || clicks.count() >= 1);
+    QTest::qWait(300);
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_FALSE(button->isDefault());
+    EXPECT_FALSE(button->autoDefault());
+}
+
+}  // namespace
+}  // namespace minaton
