@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Render the SVG sources listed in manifest.txt to exact-size JPEG/PNG files.
+# Render the SVG sources listed in manifests/*.txt to exact-size JPEG/PNG files.
+# A line may end with the size the picture is shown at on screen (a picture box stretches it):
+# the SVG is then drawn in that shape and squeezed to the file's size, so that the box
+# stretches it back and the pupil sees it undistorted.
 #   tools/pictures/render.sh            render every line
 #   tools/pictures/render.sh durian     render only lines containing "durian"
 # Files whose content would not change are left untouched, so reruns are cheap
@@ -8,7 +11,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-manifest="$here/manifest.txt"
+manifests=("$here"/manifests/*.txt)
 filter=${1:-}
 
 # The real ImageMagick; another "convert" may come first on PATH.
@@ -20,33 +23,41 @@ background='#FFF8EE'
 die() { echo "render.sh: $*" >&2; exit 1; }
 command -v rsvg-convert >/dev/null || die "rsvg-convert missing (apt-get install librsvg2-bin)"
 [ -x "$convert" ] && [ -x "$identify" ] || die "ImageMagick missing at /usr/bin (apt-get install imagemagick)"
-[ -f "$manifest" ] || die "no manifest at $manifest"
+[ -f "${manifests[0]}" ] || die "no manifests in $here/manifests"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-matched=0 written=0 failed=0 lineno=0
+matched=0 written=0 failed=0
+for manifest in "${manifests[@]}"; do
+lineno=0
 while IFS= read -r line || [ -n "$line" ]; do
   lineno=$((lineno + 1))
+  where="${manifest#"$root"/}:$lineno"
   line=${line%%#*}
-  read -r src out w h extra <<<"$line" || true
+  src="" out="" w="" h="" sw="" sh="" extra=""
+  read -r src out w h sw sh extra <<<"$line" || true
   [ -z "${src:-}" ] && continue
-  [ -n "${h:-}" ] && [ -z "${extra:-}" ] || die "manifest line $lineno: want 'svg output width height'"
-  [[ "$w" =~ ^[1-9][0-9]*$ && "$h" =~ ^[1-9][0-9]*$ ]] || die "manifest line $lineno: bad size '$w $h'"
+  [ -n "${h:-}" ] && [ -z "${extra:-}" ] && { [ -z "$sw" ] || [ -n "$sh" ]; } ||
+    die "$where: want 'svg output width height [shown-width shown-height]'"
+  [[ "$w" =~ ^[1-9][0-9]*$ && "$h" =~ ^[1-9][0-9]*$ ]] || die "$where: bad size '$w $h'"
+  [ -z "$sw" ] || [[ "$sw" =~ ^[1-9][0-9]*$ && "$sh" =~ ^[1-9][0-9]*$ ]] || die "$where: bad shown size"
+  # The SVG is drawn in the shape it is shown in.
+  dw=${sw:-$w} dh=${sh:-$h}
   if [ -n "$filter" ] && [[ "$src $out" != *"$filter"* ]]; then continue; fi
   matched=$((matched + 1))
   if [ ! -f "$root/$src" ]; then
-    echo "render.sh: manifest line $lineno: missing $src" >&2
+    echo "render.sh: $where: missing $src" >&2
     failed=$((failed + 1))
     continue
   fi
 
   # A viewBox of another shape would be stretched to fit: refuse it.
   vb=$(grep -o -m1 'viewBox="[^"]*"' "$root/$src" | head -n1 | tr -d '"' | cut -d= -f2)
-  if ! awk -v vb="$vb" -v w="$w" -v h="$h" 'BEGIN {
+  if ! awk -v vb="$vb" -v w="$dw" -v h="$dh" 'BEGIN {
          n = split(vb, v, /[ ,]+/); if (n != 4 || v[3] <= 0 || v[4] <= 0) exit 1
          r = (v[3] / v[4]) / (w / h); exit !(r > 0.99 && r < 1.01) }'; then
-    echo "render.sh: manifest line $lineno: viewBox '$vb' of $src does not have the shape ${w}x${h}" >&2
+    echo "render.sh: $where: viewBox '$vb' of $src does not have the shape ${dw}x${dh}" >&2
     failed=$((failed + 1))
     continue
   fi
@@ -59,7 +70,7 @@ while IFS= read -r line || [ -n "$line" ]; do
         -colorspace sRGB -type TrueColor -strip -interlace none -quality 92 "jpeg:$tmp/out"
       ;;
     *.png) cp "$tmp/raw.png" "$tmp/out" ;;
-    *) die "manifest line $lineno: output must end in .jpg, .jpeg or .png: $out" ;;
+    *) die "$where: output must end in .jpg, .jpeg or .png: $out" ;;
   esac
 
   size=$("$identify" -format '%wx%h' "$tmp/out")
@@ -76,6 +87,7 @@ while IFS= read -r line || [ -n "$line" ]; do
     echo "rendered   $out (${w}x${h})"
   fi
 done <"$manifest"
+done
 
 [ "$matched" -gt 0 ] || die "no manifest line matches '${filter}'"
 echo "$matched matched, $written written, $failed failed"
