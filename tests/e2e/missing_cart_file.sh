@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# A shop started before any cart file exists stops with a report naming the file, code 1.
+source "$(dirname "$0")/lib.sh"
+start_display
+start_program grocer
+shop=$started
+wait_window "お買い物ソフト「ミナトン」"
+typed 1000
+keys Tab Return
+wait_window "エラー"
+keys Return
+code=$(exit_code_of "$shop")
+[ "$code" = 1 ] || fail "exit code $code, expected 1"
+grep -q "kudamono.txt" "$LOG" || fail "the report did not name kudamono.txt: $(cat "$LOG")"
+[ "$(od -An -c "$WORK/yosan.txt" | tr -s ' ')" = " 1 0 0 0 \r \n" ] || fail "budget file not written"
+echo "PASS"
