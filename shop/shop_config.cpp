@@ -52,14 +52,16 @@ std::vector<std::string> ShopConfigProblems(const ShopConfig& shop) {
         const CategoryConfig& category = shop.categories[k];
         const std::string name = program + " " + FormName(category.screen).toStdString();
         const ScreenName back = k == 0 ? kBudgetScreen : shop.chain[k - 1];
-        const std::optional<ScreenName> next =
-            k + 1 < shop.chain.size() ? std::optional(shop.chain[k + 1]) : std::nullopt;
+        const bool hasNext = k + 1 < shop.chain.size();
         if (category.screen != shop.chain[k]) problems.push_back(name + ": not at its chain place");
         if (category.screen == kBudgetScreen || category.screen == kRegisterScreen) {
             problems.push_back(name + ": not a category screen's name");
         }
         if (category.backTarget != back) problems.push_back(name + ": 戻る leaves the chain");
-        if (category.nextTarget != next) problems.push_back(name + ": 次へ leaves the chain");
+        if (category.nextTarget.has_value() != hasNext ||
+            (hasNext && *category.nextTarget != shop.chain[k + 1])) {
+            problems.push_back(name + ": 次へ leaves the chain");
+        }
         if (!family.Owns(category.cartFile)) {
             problems.push_back(name + ": cart file " + category.cartFile + " is not the family's");
         }

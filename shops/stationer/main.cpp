@@ -1,4 +1,4 @@
 #include "shop/shop_program.h"
-#include "shops/grocer/grocer_shop.h"
+#include "shops/stationer/stationer_shop.h"
 
-int main(int argc, char** argv) { return minaton::RunShop(argc, argv, minaton::GrocerShop()); }
+int main(int argc, char** argv) { return minaton::RunShop(argc, argv, minaton::StationerShop()); }

@@ -1,0 +1,118 @@
+#include "shops/diner/diner_shop.h"
+
+namespace minaton {
+
+namespace {
+
+using S = ScreenName;
+
+// Every screen of the food court sits 120 twips higher than the reference, with the
+// instruction line further right and its last part narrower.
+CategoryLayout FoodCourtLayout(std::vector<ControlChange> lowerPictures = {}) {
+    CategoryLayout layout{.dy = -120,
+                          .titleTop = 120,
+                          .priceLabelWidth = 1695,
+                          .unitLabelWidth = 615,
+                          .backButtonLeft = 9840,
+                          .instructionLefts = {3360, 6000, 6720},
+                          .changes = {{"Label2(2)", {}, 2535}}};
+    layout.changes.insert(layout.changes.end(), lowerPictures.begin(), lowerPictures.end());
+    return layout;
+}
+
+ShopConfig BuildDiner() {
+    ShopConfig shop = MakeShopConfig(
+        "diner", 1,
+        {
+            {S::Form8,
+             "食事",
+             36,
+             "syokuzi.txt",
+             {{
+                 {"【カレーライス】", "1杯 700円", "杯", 700, ":/diner/syokuzi/curry.jpg"},
+                 {"【チャーハン】", "1杯 600円", "杯", 600, ":/diner/syokuzi/friedrice.jpg"},
+                 {"【ラーメン】", "1杯 650円", "杯", 650, ":/diner/syokuzi/ramen.jpg"},
+                 {"【うな丼】", "1杯 980円", "杯", 980, ":/diner/syokuzi/unadon.jpg"},
+                 {"【牛丼】", "1杯 380円", "杯", 380, ":/diner/syokuzi/gyudon.jpg"},
+                 {"【すし】", "1杯 990円", "杯", 990, ":/diner/syokuzi/sushi.jpg"},
+                 {"【親子丼】", "1杯 650円", "杯", 650, ":/diner/syokuzi/oyakodon.jpg"},
+                 {"【天津飯】", "1杯 650円", "杯", 650, ":/diner/syokuzi/tenshinhan.jpg"},
+             }},
+             2970,
+             1140,
+             FocusOrder::C,
+             FoodCourtLayout()},
+            {S::Form7,
+             "飲み物",
+             36,
+             "nomimono.txt",
+             {{
+                 {"【コーヒー】", "1杯 350円", "杯", 350, ":/diner/nomimono/coffee.jpg"},
+                 {"【アイスコーヒー】", "1杯 350円", "杯", 350, ":/diner/nomimono/icedcoffee.jpg"},
+                 {"【ココア】", "1杯 320円", "杯", 320, ":/diner/nomimono/cocoa.jpg"},
+                 {"【ミルク】", "1杯 200円", "杯", 200, ":/diner/nomimono/milk.jpg"},
+                 {"【野菜ジュース】", "1杯 280円", "杯", 280, ":/diner/nomimono/vegjuice.jpg"},
+                 {"【オレンジジュース】", "1杯 280円", "杯", 280,
+                  ":/diner/nomimono/orangejuice.jpg"},
+                 {"【紅茶】", "1杯 250円", "杯", 250, ":/diner/nomimono/tea.jpg"},
+                 {"【緑茶】", "1杯 250円", "杯", 250, ":/diner/nomimono/greentea.jpg"},
+             }},
+             2970,
+             960,
+             FocusOrder::B,
+             FoodCourtLayout()},
+            {S::Form10,
+             "ケーキ",
+             36,
+             "cake.txt",
+             {{
+                 {"【ショートケーキ】", "1個 350円", "個", 350, ":/diner/cake/shortcake1.jpg"},
+                 {"【ショートケーキ】", "1個 380円", "個", 380, ":/diner/cake/shortcake2.jpg"},
+                 {"【ショートケーキ】", "1個 320円", "個", 320, ":/diner/cake/shortcake3.jpg"},
+                 {"【ショートケーキ】", "1個 330円", "個", 330, ":/diner/cake/shortcake4.jpg"},
+                 {"【ショートケーキ】", "1個 290円", "個", 290, ":/diner/cake/shortcake5.jpg"},
+                 {"【ショートケーキ】", "1個 390円", "個", 390, ":/diner/cake/shortcake6.jpg"},
+                 {"【ショートケーキ】", "1個 360円", "個", 360, ":/diner/cake/shortcake7.jpg"},
+                 {"【ショートケーキ】", "1個 370円", "個", 370, ":/diner/cake/shortcake8.jpg"},
+             }},
+             2970,
+             960,
+             FocusOrder::C,
+             FoodCourtLayout({{"Image4(4)", 480, 2775},
+                              {"Image4(5)", 3840, 2535},
+                              {"Image4(6)", 6960, 2775},
+                              {"Image4(7)", 10200, 2775}})},
+            {S::Form9,
+             "アイス",
+             36,
+             "dezato.txt",
+             {{
+                 {"【アイスクリーム】", "1杯 450円", "杯", 450, ":/diner/ice/icecream1.jpg"},
+                 {"【アイスクリーム】", "1杯 400円", "杯", 400, ":/diner/ice/icecream2.jpg"},
+                 {"【アイスクリーム】", "1杯 480円", "杯", 480, ":/diner/ice/icecream3.jpg"},
+                 {"【アイスクリーム】", "1杯 390円", "杯", 390, ":/diner/ice/icecream4.jpg"},
+                 {"【パフェ】", "1杯 600円", "杯", 600, ":/diner/ice/parfait1.jpg"},
+                 {"【パフェ】", "1杯 600円", "杯", 600, ":/diner/ice/parfait2.jpg"},
+                 {"【パフェ】", "1杯 780円", "杯", 780, ":/diner/ice/parfait3.jpg"},
+                 {"【パフェ】", "1杯 750円", "杯", 750, ":/diner/ice/parfait4.jpg"},
+             }},
+             2610,
+             1140,
+             FocusOrder::B,
+             FoodCourtLayout({{"Image4(4)", 480, 2775},
+                              {"Image4(5)", 3720, 2775},
+                              {"Image4(6)", 6960, 2775},
+                              {"Image4(7)", 10200, 2775}})},
+        });
+    shop.budgetQuestion = QStringLiteral("フードコートの予算はいくらですか？");
+    return shop;
+}
+
+}  // namespace
+
+const ShopConfig& DinerShop() {
+    static const ShopConfig shop = BuildDiner();
+    return shop;
+}
+
+}  // namespace minaton
