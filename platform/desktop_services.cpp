@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "assets/pictures.h"
+#include "assets/decoration.h"
 #include "platform/error_report.h"
 #include "platform/program_start.h"
 #include "platform/sdl_sound_player.h"

@@ -1,6 +1,6 @@
 #include "shop/budget_screen.h"
 
-#include "assets/pictures.h"
+#include "assets/decoration.h"
 #include "common/numbers.h"
 #include "common/store.h"
 

@@ -1,8 +1,8 @@
 #include "shop/category_screen.h"
 
+#include "assets/decoration.h"
 #include "common/numbers.h"
 #include "common/store.h"
-#include "assets/pictures.h"
 #include "shop/category_layout.h"
 
 namespace minaton {
@@ -53,9 +53,9 @@ void CategoryScreen::BuildControls() {
     AddLabel(this, QStringLiteral("Label7"), place(QStringLiteral("Label7")),
              QStringLiteral("※表示価格には消費税が含まれています。"),
              {.points = 12, .color = kBlue});
-    message_ = AddLabel(this, QStringLiteral("Label6"), place(QStringLiteral("Label6")), {},
-                        {.points = 15.75, .bold = true, .color = kRed,
-                         .alignment = Qt::AlignHCenter});
+    message_ =
+        AddLabel(this, QStringLiteral("Label6"), place(QStringLiteral("Label6")), {},
+                 {.points = 15.75, .bold = true, .color = kRed, .alignment = Qt::AlignHCenter});
 
     for (int i = 0; i < 8; ++i) {
         const ItemSlot& item = config_.items[i];
@@ -69,10 +69,10 @@ void CategoryScreen::BuildControls() {
                    QStringLiteral("%1の絵（%2）").arg(name, QString::fromUtf8(item.priceCaption)));
         AddLabel(this, Indexed("Label4", i), place(Indexed("Label4", i)),
                  QString::fromUtf8(item.priceCaption), {.points = 14.25, .bold = true});
-        quantityBoxes_[i] = AddTypingBox(
-            this, Indexed("Text2", i), place(Indexed("Text2", i)), 14.25,
-            QStringLiteral("%1（%2）を買う数、単位は%3")
-                .arg(name, QString::fromUtf8(item.priceCaption), unit));
+        quantityBoxes_[i] =
+            AddTypingBox(this, Indexed("Text2", i), place(Indexed("Text2", i)), 14.25,
+                         QStringLiteral("%1（%2）を買う数、単位は%3")
+                             .arg(name, QString::fromUtf8(item.priceCaption), unit));
         AddLabel(this, Indexed("Label5", i), place(Indexed("Label5", i)), unit, {.points = 14.25});
         connect(quantityBoxes_[i], &QLineEdit::textChanged, message_, &QLabel::clear);
     }

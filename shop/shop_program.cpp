@@ -1,38 +1,14 @@
 #include "shop/shop_program.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <stdexcept>
 
-#include "platform/controls.h"
 #include "platform/desktop_services.h"
 #include "shop/budget_screen.h"
 #include "shop/category_screen.h"
+#include "shop/register_screen.h"
 
 namespace minaton {
-
-namespace {
-
-// Stands in for the register until it is built: says so, and leads back into the shop.
-class RegisterPlaceholder : public ScreenWindow {
-public:
-    RegisterPlaceholder(const ShopConfig& shop, ScreenChanger& changer)
-        : ScreenWindow(shop.windowCaption, {3135, 1140, 13230, 9525}) {
-        setObjectName(FormName(kRegisterScreen));
-        AddLabel(this, QStringLiteral("Label27"), {5280, 120, 2655, 495},
-                 QStringLiteral("お支払い（レジ）"), {.points = 18, .alignment = Qt::AlignHCenter});
-        AddLabel(this, QStringLiteral("Label23"), {4200, 3000, 8775, 600},
-                 QStringLiteral("レジは準備中です。"), {.points = 14.25});
-        auto* back = AddButton(this, QStringLiteral("Command2"), {6960, 7920, 1335, 1095},
-                               QStringLiteral("戻る"), 15.75);
-        back->setFocus();
-        const ScreenName first = shop.firstCategory;
-        QObject::connect(back, &QPushButton::clicked, this,
-                         [&changer, first] { changer.GoToScreen(first); });
-    }
-};
-
-}  // namespace
 
 ShopProgram::ShopProgram(const ShopConfig& shop, PlatformServices& services)
     : shop_(shop), services_(services) {}
@@ -59,7 +35,7 @@ void ShopProgram::GoToScreen(ScreenName target) {
 
 ScreenWindow* ShopProgram::BuildScreen(ScreenName target) {
     if (target == kBudgetScreen) return new BudgetScreen(shop_, *this, services_);
-    if (target == kRegisterScreen) return new RegisterPlaceholder(shop_, *this);
+    if (target == kRegisterScreen) return new RegisterScreen(shop_, *this, services_);
     const CategoryConfig* category = shop_.Category(target);
     if (category == nullptr) {
         throw std::logic_error(std::string(shop_.program) + " has no screen " +

@@ -32,7 +32,9 @@ protected:
         screen->Activate();
         return *screen;
     }
-    QLineEdit* Box(int i) { return screen->findChild<QLineEdit*>(QStringLiteral("Text2(%1)").arg(i)); }
+    QLineEdit* Box(int i) {
+        return screen->findChild<QLineEdit*>(QStringLiteral("Text2(%1)").arg(i));
+    }
     QPushButton* Button(const char* name) {
         return screen->findChild<QPushButton*>(QString::fromLatin1(name));
     }
@@ -78,7 +80,7 @@ TEST_F(CategoryScreenTest, BackSavesAndGoesToTheBudgetScreen) {
 
 struct QuantityCase {
     std::vector<std::pair<int, const char*>> texts;
-    const char* message;     // empty when accepted
+    const char* message;    // empty when accepted
     std::int32_t subtotal;  // when accepted
 };
 
@@ -96,7 +98,8 @@ TEST_P(QuantityCheckTest, AcceptsOrRefusesAllEightBoxes) {
         EXPECT_EQ(services.CuesPlayed(), std::vector<std::string>{"Chimes2.wav"});
         EXPECT_EQ(dir.Bytes("kudamono.txt"), before) << "a refusal wrote the file";
         EXPECT_TRUE(changer.targets.empty());
-        for (const auto& [box, text] : row.texts) EXPECT_EQ(Box(box)->text(), QString::fromUtf8(text));
+        for (const auto& [box, text] : row.texts)
+            EXPECT_EQ(Box(box)->text(), QString::fromUtf8(text));
     } else {
         const CartFile saved = ReadCartFile("kudamono.txt");
         EXPECT_EQ(saved.subtotal, row.subtotal);
@@ -109,8 +112,7 @@ TEST_P(QuantityCheckTest, AcceptsOrRefusesAllEightBoxes) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, QuantityCheckTest,
     ::testing::Values(
-        QuantityCase{{}, "", 0},
-        QuantityCase{{{0, "2.5"}}, "小数は不適です！", 0},
+        QuantityCase{{}, "", 0}, QuantityCase{{{0, "2.5"}}, "小数は不適です！", 0},
         QuantityCase{{{0, "2.5"}, {6, "-1"}}, "負の数は不適です！", 0},
         QuantityCase{{{2, "-1.5"}}, "負の数は不適です！", 0},
         QuantityCase{{{0, "abc"}, {1, "個"}, {2, "   "}}, "", 0},
@@ -118,8 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         QuantityCase{{{0, "2.0"}, {1, "1e2"}}, "", 2 * 120 + 100 * 250},
         QuantityCase{{{4, "-0"}}, "", 0},
         QuantityCase{{{0, "２"}, {7, "１０"}}, "", 2 * 120 + 10 * 100},
-        QuantityCase{{{0, "1"}, {1, "1"}, {2, "1"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "1"}, {7, "1"}},
-                     "", 1160}));
+        QuantityCase{
+            {{0, "1"}, {1, "1"}, {2, "1"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "1"}, {7, "1"}},
+            "",
+            1160}));
 
 TEST_F(CategoryScreenTest, EditingAnyBoxClearsTheMessage) {
     Open();
@@ -203,17 +207,19 @@ TEST_F(CategoryScreenTest, TheLastCategoryHasNoNextButton) {
 TEST_F(CategoryScreenTest, EveryControlCanBeNamedByAScreenReader) {
     Open();
     for (QWidget* control : screen->findChildren<QWidget*>()) {
-        const QString name = control->accessibleName().isEmpty()
-                                 ? (qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text()
-                                    : qobject_cast<QPushButton*>(control)
-                                        ? qobject_cast<QPushButton*>(control)->text()
-                                        : QString())
-                                 : control->accessibleName();
+        const QString name =
+            control->accessibleName().isEmpty()
+                ? (qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text()
+                   : qobject_cast<QPushButton*>(control)
+                       ? qobject_cast<QPushButton*>(control)->text()
+                       : QString())
+                : control->accessibleName();
         if (control->objectName() == QStringLiteral("Label6")) continue;  // empty until a message
-        if (control->objectName().isEmpty()) continue;                     // Qt's own parts
+        if (control->objectName().isEmpty()) continue;                    // Qt's own parts
         EXPECT_FALSE(name.isEmpty()) << control->objectName().toStdString();
     }
-    EXPECT_EQ(Box(0)->accessibleName(), QStringLiteral("ドラゴンフルーツ（1個 120円）を買う数、単位は個"));
+    EXPECT_EQ(Box(0)->accessibleName(),
+              QStringLiteral("ドラゴンフルーツ（1個 120円）を買う数、単位は個"));
 }
 
 std::vector<QString> TabWalk(QWidget& window, int steps) {
@@ -274,19 +280,18 @@ TEST_P(CategoryLayoutTest, ShiftsAndChangesApplyToTheReference) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CategoryLayoutTest,
-    ::testing::Values(
-        PlaceCase{ScreenName::Form1, "Image4(1)", {3600, 1800, 2895, 2385}},
-        PlaceCase{ScreenName::Form1, "Text2(7)", {11880, 8040, 615, 420}},
-        PlaceCase{ScreenName::Form7, "Text2(0)", {2160, 4200, 615, 420}},
-        PlaceCase{ScreenName::Form7, "Command1", {9840, 8520, 1335, 495}},
-        PlaceCase{ScreenName::Form7, "Label7", {1440, 360, 3135, 495}},
-        PlaceCase{ScreenName::Form7, "Label3", {4800, 120, 3495, 735}},
-        PlaceCase{ScreenName::Form5, "Text2(0)", {2040, 4320, 615, 420}},
-        PlaceCase{ScreenName::Form5, "Label2(0)", {3120, 8760, 2655, 375}},
-        PlaceCase{ScreenName::Form5, "Label4(4)", {240, 8040, 1695, 375}},
-        PlaceCase{ScreenName::Form4, "Label5(3)", {12360, 4320, 615, 375}},
-        PlaceCase{ScreenName::Form9, "Image4(5)", {3720, 5400, 2775, 2385}},
-        PlaceCase{ScreenName::Form8, "Label6", {8640, 480, 3255, 375}}));
+    ::testing::Values(PlaceCase{ScreenName::Form1, "Image4(1)", {3600, 1800, 2895, 2385}},
+                      PlaceCase{ScreenName::Form1, "Text2(7)", {11880, 8040, 615, 420}},
+                      PlaceCase{ScreenName::Form7, "Text2(0)", {2160, 4200, 615, 420}},
+                      PlaceCase{ScreenName::Form7, "Command1", {9840, 8520, 1335, 495}},
+                      PlaceCase{ScreenName::Form7, "Label7", {1440, 360, 3135, 495}},
+                      PlaceCase{ScreenName::Form7, "Label3", {4800, 120, 3495, 735}},
+                      PlaceCase{ScreenName::Form5, "Text2(0)", {2040, 4320, 615, 420}},
+                      PlaceCase{ScreenName::Form5, "Label2(0)", {3120, 8760, 2655, 375}},
+                      PlaceCase{ScreenName::Form5, "Label4(4)", {240, 8040, 1695, 375}},
+                      PlaceCase{ScreenName::Form4, "Label5(3)", {12360, 4320, 615, 375}},
+                      PlaceCase{ScreenName::Form9, "Image4(5)", {3720, 5400, 2775, 2385}},
+                      PlaceCase{ScreenName::Form8, "Label6", {8640, 480, 3255, 375}}));
 
 TEST_F(CategoryScreenTest, ControlsSitAtTheirTwipsInPixels) {
     Open(ScreenName::Form7);

@@ -30,8 +30,9 @@ TEST(Twips, FifteenMakeAPixel) {
 
 TEST(Fonts, AskForTheGothicFamilyListAtNinetySixDpi) {
     const QFont font = ScreenFont(14.25, true);
-    EXPECT_EQ(font.families(), (QStringList{QStringLiteral("ＭＳ Ｐゴシック"),
-                                            QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")}));
+    EXPECT_EQ(font.families(),
+              (QStringList{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                           QStringLiteral("IPAPGothic")}));
     EXPECT_EQ(font.pixelSize(), 19);
     EXPECT_TRUE(font.bold());
 }
@@ -64,7 +65,8 @@ TEST(FailureMessage, NamesTheFileOrTheValue) {
                     .contains(QStringLiteral("「kudamono.txt」が見つかりません")));
     EXPECT_TRUE(FailureMessage(StoreFailure(StoreFailure::Kind::Unwritable, "yosan.txt"))
                     .contains(QStringLiteral("「yosan.txt」に書き込めません")));
-    EXPECT_TRUE(FailureMessage(ArithmeticOverflow("2400000000")).contains(QStringLiteral("2400000000")));
+    EXPECT_TRUE(
+        FailureMessage(ArithmeticOverflow("2400000000")).contains(QStringLiteral("2400000000")));
     EXPECT_TRUE(FailureMessage(ProgramStartFailure(QStringLiteral("grocer.exe")))
                     .contains(QStringLiteral("grocer.exe")));
 }
@@ -74,8 +76,8 @@ TEST(ProgramStart, ANameMeansTheProgramBesideTheLauncher) {
               QStringLiteral("/opt/app/grocer"));
     EXPECT_EQ(ProgramPathFor(QStringLiteral("diner.EXE"), QStringLiteral("/opt/app")),
               QStringLiteral("/opt/app/diner"));
-    for (const char* bad : {"", ".exe", "../grocer.exe", "/bin/sh", "sub/grocer.exe", "..",
-                            "a\\b.exe"}) {
+    for (const char* bad :
+         {"", ".exe", "../grocer.exe", "/bin/sh", "sub/grocer.exe", "..", "a\\b.exe"}) {
         EXPECT_THROW(ProgramPathFor(QString::fromLatin1(bad), QStringLiteral("/opt/app")),
                      ProgramStartFailure)
             << bad;

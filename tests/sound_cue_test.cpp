@@ -13,10 +13,16 @@ TEST(SoundCue, ClosesOpensAndStartsInThatOrder) {
     SoundCue(*player, cues::kLauncherMusic);
     SoundCue(*player, cues::kWrong);
     StopSound(*player);
-    const std::vector<std::string> expected{
-        "Stop", "Close", "FileName=smusic.mid", "Open", "Play",                  // leading stop
-        "Close", "FileName=Chimes2.wav", "Open", "Sound",                         // none
-        "Stop"};
+    const std::vector<std::string> expected{"Stop",
+                                            "Close",
+                                            "FileName=smusic.mid",
+                                            "Open",
+                                            "Play",  // leading stop
+                                            "Close",
+                                            "FileName=Chimes2.wav",
+                                            "Open",
+                                            "Sound",  // none
+                                            "Stop"};
     EXPECT_EQ(services.playerCommands, expected);
 }
 

@@ -55,7 +55,7 @@ TEST(CartFileBytes, TextsGoOutInShiftJisAndComeBackUnchanged) {
     cart.subtotal = -5;
     WriteCartFile("yasai.txt", cart);
     const std::string bytes = dir.Bytes("yasai.txt");
-    EXPECT_EQ(bytes.substr(0, 7), "\"3\x8C\xC2\"\r\n");   // 個 is 8C C2
+    EXPECT_EQ(bytes.substr(0, 7), "\"3\x8C\xC2\"\r\n");                    // 個 is 8C C2
     EXPECT_NE(bytes.find("\"\xCA\xDF\xAF\xB8\"\r\n"), std::string::npos);  // half-width ﾊﾟｯｸ
     EXPECT_EQ(ReadCartFile("yasai.txt"), cart);
 }
@@ -93,20 +93,21 @@ std::string Lines(const std::string& first, const std::string& last, const char*
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CartFileReading,
-    ::testing::Values(
-        ReadCase{"quoted", Lines("\"1, 2 \"", "10"), "1, 2 ", 10},
-        ReadCase{"blanks before a quote", Lines("   \"x\" tail", "10"), "x", 10},
-        ReadCase{"no closing quote", Lines("\"abc", "1"), "abc", 1},
-        ReadCase{"unquoted to the comma", Lines("  ab c  ,d", "7"), "ab c", 7},
-        ReadCase{"empty line", Lines("", "0"), "", 0},
-        ReadCase{"lone line feeds", Lines("\"4\"", "12", "\n"), "4", 12},
-        ReadCase{"lines after the last record", Lines("\"1\"", "3") + "junk\r\n\xFF\xFF\r\n", "1", 3},
-        ReadCase{"last line without its end", Lines("\"1\"", "3").substr(0, 34), "1", 3},
-        ReadCase{"subtotal with letters", Lines("\"\"", "abc"), "", 0},
-        ReadCase{"subtotal quoted", Lines("\"\"", "\"250\""), "", 250},
-        ReadCase{"negative subtotal", Lines("\"\"", "-40"), "", -40},
-        ReadCase{"fraction rounded to even", Lines("\"\"", "2.5"), "", 2},
-        ReadCase{"largest subtotal", Lines("\"\"", "2147483647"), "", 2147483647}),
+    ::testing::Values(ReadCase{"quoted", Lines("\"1, 2 \"", "10"), "1, 2 ", 10},
+                      ReadCase{"blanks before a quote", Lines("   \"x\" tail", "10"), "x", 10},
+                      ReadCase{"no closing quote", Lines("\"abc", "1"), "abc", 1},
+                      ReadCase{"unquoted to the comma", Lines("  ab c  ,d", "7"), "ab c", 7},
+                      ReadCase{"empty line", Lines("", "0"), "", 0},
+                      ReadCase{"lone line feeds", Lines("\"4\"", "12", "\n"), "4", 12},
+                      ReadCase{"lines after the last record",
+                               Lines("\"1\"", "3") + "junk\r\n\xFF\xFF\r\n", "1", 3},
+                      ReadCase{"last line without its end", Lines("\"1\"", "3").substr(0, 34), "1",
+                               3},
+                      ReadCase{"subtotal with letters", Lines("\"\"", "abc"), "", 0},
+                      ReadCase{"subtotal quoted", Lines("\"\"", "\"250\""), "", 250},
+                      ReadCase{"negative subtotal", Lines("\"\"", "-40"), "", -40},
+                      ReadCase{"fraction rounded to even", Lines("\"\"", "2.5"), "", 2},
+                      ReadCase{"largest subtotal", Lines("\"\"", "2147483647"), "", 2147483647}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -141,21 +142,31 @@ INSTANTIATE_TEST_SUITE_P(
                     StoreFailure::Kind::Missing},
         FailureCase{"empty", [](const WorkDir& d) { d.Put("osakana.txt", ""); },
                     [] { ReadCartFile("osakana.txt"); }, StoreFailure::Kind::Truncated},
-        FailureCase{"eight lines", [](const WorkDir& d) { d.Put("osakana.txt", Lines("\"\"", "0").substr(0, 32)); },
-                    [] { ReadCartFile("osakana.txt"); }, StoreFailure::Kind::Truncated},
+        FailureCase{
+            "eight lines",
+            [](const WorkDir& d) { d.Put("osakana.txt", Lines("\"\"", "0").substr(0, 32)); },
+            [] { ReadCartFile("osakana.txt"); }, StoreFailure::Kind::Truncated},
         FailureCase{"empty budget", [](const WorkDir& d) { d.Put("osakana.txt", ""); },
                     [] { ReadBudgetFile("osakana.txt"); }, StoreFailure::Kind::Truncated},
-        FailureCase{"subtotal beyond 32 bits", [](const WorkDir& d) { d.Put("osakana.txt", Lines("\"\"", "2147483648")); },
+        FailureCase{"subtotal beyond 32 bits",
+                    [](const WorkDir& d) { d.Put("osakana.txt", Lines("\"\"", "2147483648")); },
                     [] { ReadCartFile("osakana.txt"); }, StoreFailure::Kind::BadNumber},
-        FailureCase{"budget beyond 32 bits", [](const WorkDir& d) { d.Put("osakana.txt", "99999999999\r\n"); },
+        FailureCase{"budget beyond 32 bits",
+                    [](const WorkDir& d) { d.Put("osakana.txt", "99999999999\r\n"); },
                     [] { ReadBudgetFile("osakana.txt"); }, StoreFailure::Kind::BadNumber},
-        FailureCase{"broken Shift-JIS", [](const WorkDir& d) { d.Put("osakana.txt", Lines("\"\x81\"", "0")); },
+        FailureCase{"broken Shift-JIS",
+                    [](const WorkDir& d) { d.Put("osakana.txt", Lines("\"\x81\"", "0")); },
                     [] { ReadCartFile("osakana.txt"); }, StoreFailure::Kind::BadEncoding},
-        FailureCase{"a folder read", [](const WorkDir& d) { QDir().mkdir(QString::fromStdString(d.Path("osakana.txt"))); },
-                    [] { ReadCartFile("osakana.txt"); }, StoreFailure::Kind::Unreadable},
-        FailureCase{"a folder written", [](const WorkDir& d) { QDir().mkdir(QString::fromStdString(d.Path("osakana.txt"))); },
-                    [] { ResetCartFile("osakana.txt"); }, StoreFailure::Kind::Unwritable},
-        FailureCase{"a read-only file written", [](const WorkDir& d) {
+        FailureCase{
+            "a folder read",
+            [](const WorkDir& d) { QDir().mkdir(QString::fromStdString(d.Path("osakana.txt"))); },
+            [] { ReadCartFile("osakana.txt"); }, StoreFailure::Kind::Unreadable},
+        FailureCase{
+            "a folder written",
+            [](const WorkDir& d) { QDir().mkdir(QString::fromStdString(d.Path("osakana.txt"))); },
+            [] { ResetCartFile("osakana.txt"); }, StoreFailure::Kind::Unwritable},
+        FailureCase{"a read-only file written",
+                    [](const WorkDir& d) {
                         d.Put("osakana.txt", "old");
                         ::chmod(d.Path("osakana.txt").c_str(), 0444);
                     },

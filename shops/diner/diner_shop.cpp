@@ -105,6 +105,21 @@ ShopConfig BuildDiner() {
                               {"Image4(7)", 10200, 2775}})},
         });
     shop.budgetQuestion = QStringLiteral("フードコートの予算はいくらですか？");
+    RegisterConfig& checkout = shop.checkout;
+    checkout.title = {5280, 120, 2895, 495};
+    checkout.cashier = {5520, 600, 2205, 1995};
+    checkout.firstLine = {4200, 3120, 8715, 600};
+    checkout.secondLineName = "Label30";
+    checkout.secondLine = {4200, 3720, 8715, 600};
+    checkout.payButton = {10800, 7080, 1815, 1215};
+    checkout.backButton = {6720, 8040, 1335, 1095};
+    checkout.endButton = {8280, 8040, 1335, 1095};
+    // The food court refuses on one line.
+    checkout.refusalFirstLine = QStringLiteral(
+        "「予算は %1 円です。　［戻る］ボタンをクリックして買い物をやり直すか予算を再設定してください。」");
+    checkout.refusalSecondLine = QString();
+    checkout.paymentPrompt = QStringLiteral(
+        "「支払う硬貨やお札の個数（枚数）を入力してから、［支払い］ボタンをクリックしてください。」");
     return shop;
 }
 

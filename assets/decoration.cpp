@@ -1,4 +1,4 @@
-#include "assets/pictures.h"
+#include "assets/decoration.h"
 
 namespace minaton {
 
@@ -8,6 +8,11 @@ const QString kMascotPicture = QStringLiteral(":/minaton/pictures/mascot.jpg");
 const QString kCrestName = QStringLiteral("飾りの絵：学校のしるし");
 const QString kEmblemName = QStringLiteral("飾りの絵：お店のマーク（買い物かご）");
 const QString kMascotName = QStringLiteral("飾りの絵：お店のマスコット");
+
+const QString kSchoolName = QStringLiteral("みなと特別支援学校");
+const QString kCashierPicture = QStringLiteral(":/minaton/pictures/cashier.jpg");
+
+QString MoneyPicture(int yen) { return QStringLiteral(":/minaton/pictures/money/yen%1.jpg").arg(yen); }
 
 QIcon ProgramIcon() {
     QIcon icon;

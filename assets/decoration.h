@@ -1,0 +1,27 @@
+// What every program shows alike: the decorative pictures, the icon, the money pictures and
+// the school's name.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace minaton {
+
+extern const QString kCrestPicture;   // 42 × 41
+extern const QString kEmblemPicture;  // 83 × 80
+extern const QString kMascotPicture;  // 89 × 78
+extern const QString kCrestName;
+extern const QString kEmblemName;
+extern const QString kMascotName;
+
+// The school that uses the set, on the launcher's title screen and at every register.
+extern const QString kSchoolName;
+
+// Coins and notes at the register, in the order 1, 5, 10, 50, 100, 500, 1000, 5000, 10000 yen.
+QString MoneyPicture(int yen);
+extern const QString kCashierPicture;  // 243 × 207
+
+// The program icon at every size drawn.
+QIcon ProgramIcon();
+
+}  // namespace minaton
