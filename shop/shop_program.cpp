@@ -1,9 +1,8 @@
 #include "shop/shop_program.h"
 
-#include <QApplication>
 #include <stdexcept>
 
-#include "platform/desktop_services.h"
+#include "platform/program_main.h"
 #include "shop/budget_screen.h"
 #include "shop/category_screen.h"
 #include "shop/register_screen.h"
@@ -13,25 +12,9 @@ namespace minaton {
 ShopProgram::ShopProgram(const ShopConfig& shop, PlatformServices& services)
     : shop_(shop), services_(services) {}
 
-ShopProgram::~ShopProgram() { delete current_.data(); }
-
 void ShopProgram::Start() { GoToScreen(shop_.startScreen); }
 
-void ShopProgram::GoToScreen(ScreenName target) {
-    // The screen that asked for the change is still on the stack, so it goes once its
-    // handler has returned; from now on it is out of sight and forgotten.
-    if (current_) {
-        current_->hide();
-        current_->deleteLater();
-        current_ = nullptr;
-    }
-    ScreenWindow* screen = BuildScreen(target);
-    current_ = screen;
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
-    screen->Activate();
-}
+void ShopProgram::GoToScreen(ScreenName target) { Replace(BuildScreen(target)); }
 
 ScreenWindow* ShopProgram::BuildScreen(ScreenName target) {
     if (target == kBudgetScreen) return new BudgetScreen(shop_, *this, services_);
@@ -45,18 +28,14 @@ ScreenWindow* ShopProgram::BuildScreen(ScreenName target) {
 }
 
 int RunShop(int argc, char** argv, const ShopConfig& shop) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(shop.program));
-    PrepareApplication(application);
-    DesktopServices services;
-    ShopProgram program(shop, services);
-    RunHandler(services, [&] {
+    return RunProgram(argc, argv, shop.program, [&shop](PlatformServices& services) {
         if (const auto problems = ShopConfigProblems(shop); !problems.empty()) {
             throw std::logic_error(problems.front());
         }
-        program.Start();
+        auto program = std::make_unique<ShopProgram>(shop, services);
+        program->Start();
+        return std::unique_ptr<ScreenFlow>(std::move(program));
     });
-    return QApplication::exec();
 }
 
 }  // namespace minaton

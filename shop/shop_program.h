@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QPointer>
-
-#include "platform/screen_window.h"
+#include "platform/screen_flow.h"
 #include "platform/services.h"
 #include "shop/screen_changer.h"
 #include "shop/shop_config.h"
@@ -10,23 +8,19 @@
 namespace minaton {
 
 // One shop: its screens, of which exactly one is open at a time.
-class ShopProgram : public ScreenChanger {
+class ShopProgram : public ScreenChanger, public ScreenFlow {
 public:
     ShopProgram(const ShopConfig& shop, PlatformServices& services);
-    ~ShopProgram() override;
 
     // Opens the start screen.
     void Start();
     void GoToScreen(ScreenName target) override;
-
-    ScreenWindow* CurrentScreen() const { return current_; }
 
 private:
     ScreenWindow* BuildScreen(ScreenName target);
 
     const ShopConfig& shop_;
     PlatformServices& services_;
-    QPointer<ScreenWindow> current_;
 };
 
 // The whole life of a shop program, from main().

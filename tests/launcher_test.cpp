@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/store.h"
+#include "lobby/guide_screen.h"
+#include "lobby/launcher.h"
+#include "lobby/title_screen.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/work_dir.h"
+
+namespace minaton {
+namespace {
+
+using testing::FakeServices;
+using testing::WorkDir;
+
+const std::vector<std::string> kMusic{"Stop", "Close", "FileName=smusic.mid", "Open", "Play"};
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Carts full of an earlier trip, and budgets that must survive.
+        CartFile full;
+        full.quantityTexts[0] = "3";
+        full.subtotal = 360;
+        for (int family : {1, 2}) {
+            for (const char* file : CartFamily::Family(family).cartFiles) WriteCartFile(file, full);
+        }
+        dir.Put("yosan.txt", "1000\r\n");
+        dir.Put("yosan2.txt", "500\r\n");
+    }
+    void Shutdown() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    TitleScreen* Title() { return qobject_cast<TitleScreen*>(launcher.CurrentScreen()); }
+    GuideScreen* Guide() { return qobject_cast<GuideScreen*>(launcher.CurrentScreen()); }
+    QPushButton* Button(const char* name) {
+        return launcher.CurrentScreen()->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    QAction* Entry(const char* name) {
+        return launcher.CurrentScreen()->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    void ExpectEveryCartEmpty() {
+        const std::string empty = "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n0\r\n";
+        for (int family : {1, 2}) {
+            for (const char* file : CartFamily::Family(family).cartFiles) {
+                EXPECT_EQ(dir.Bytes(file), empty) << file;
+            }
+        }
+        EXPECT_EQ(dir.Bytes("yosan.txt"), "1000\r\n");
+        EXPECT_EQ(dir.Bytes("yosan2.txt"), "500\r\n");
+    }
+
+    WorkDir dir;
+    FakeServices services;
+    Launcher launcher{services};
+};
+
+TEST_F(LauncherTest, OpeningPlaysTheMusicAndEmptiesAllEighteenCarts) {
+    launcher.ShowTitle();
+    ASSERT_NE(Title(), nullptr);
+    EXPECT_EQ(services.playerCommands, kMusic);
+    ExpectEveryCartEmpty();
+    EXPECT_EQ(Title()->focusWidget()->objectName(), QStringLiteral("Picture1"));
+}
+
+TEST_F(LauncherTest, TheMenuStopsTheMusicAndStartsEachShop) {
+    launcher.ShowTitle();
+    const struct {
+        const char* entry;
+        const char* program;
+    } rows[] = {{"m01", "grocer.exe"}, {"m02", "stationer.exe"}, {"m101", "diner.exe"},
+                {"m01", "grocer.exe"}};
+    std::vector<QString> expected;
+    for (const auto& row : rows) {
+        services.playerCommands.clear();
+        Entry(row.entry)->trigger();
+        EXPECT_EQ(services.playerCommands, std::vector<std::string>{"Stop"});
+        expected.push_back(QString::fromLatin1(row.program));
+    }
+    EXPECT_EQ(services.startedPrograms, expected);  // twice the food section: two copies
+    EXPECT_NE(Title(), nullptr);
+    EXPECT_TRUE(services.fatalFailures.empty());
+}
+
+TEST_F(LauncherTest, ExitAsksAndEndsOnlyOnYesFromTheButtonOrTheMenu) {
+    launcher.ShowTitle();
+    for (const bool fromMenu : {false, true}) {
+        services.playerCommands.clear();
+        services.answers = {false};
+        if (fromMenu) {
+            Entry("mend")->trigger();
+        } else {
+            QTest::mouseClick(Button("Command2"), Qt::LeftButton);
+        }
+        EXPECT_EQ(services.playerCommands,
+                  (std::vector<std::string>{"Close", "FileName=endpinpon.wav", "Open", "Play"}));
+        EXPECT_FALSE(services.ended);
+        EXPECT_TRUE(Title()->isVisible());
+    }
+    ASSERT_EQ(services.questions.size(), 2u);
+    EXPECT_EQ(services.questions[0].title, QStringLiteral("「ミナトン」for Windows"));
+    EXPECT_EQ(services.questions[0].text, QStringLiteral("終わります。いいですか？"));
+    services.answers = {true};
+    Entry("mend")->trigger();
+    EXPECT_TRUE(services.ended);
+}
+
+TEST_F(LauncherTest, TheInstructionsRoundTripRestartsTheMusicAndEmptiesTheCartsAgain) {
+    launcher.ShowTitle();
+    services.playerCommands.clear();
+    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+    ASSERT_NE(Guide(), nullptr);
+    EXPECT_TRUE(services.playerCommands.empty());
+    EXPECT_EQ(Guide()->focusWidget()->objectName(), QStringLiteral("Command1"));
+    CartFile left;
+    left.subtotal = 980;
+    WriteCartFile("oniku.txt", left);  // a shop left something meanwhile
+    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+    ASSERT_NE(Title(), nullptr);
+    EXPECT_EQ(services.playerCommands, kMusic);
+    ExpectEveryCartEmpty();
+    Shutdown();
+    EXPECT_EQ(QApplication::topLevelWidgets().count(Title()), 1);
+}
+
+TEST_F(LauncherTest, TheInstructionsShowElevenLinesWithTheirIndices) {
+    launcher.ShowGuide();
+    const int readingOrder[] = {0, 9, 1, 2, 3, 10, 4, 5, 8, 7, 6};
+    int lastTop = -1;
+    for (int index : readingOrder) {
+        auto* line = Guide()->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(index));
+        ASSERT_NE(line, nullptr) << index;
+        EXPECT_GT(line->y(), lastTop) << index;
+        lastTop = line->y();
+    }
+    EXPECT_TRUE(Guide()->findChild<QLabel*>(QStringLiteral("Label1(9)"))->text().startsWith(u'\u3000'));
+    EXPECT_FALSE(Guide()->findChild<QLabel*>(QStringLiteral("Label1(3)"))->text().startsWith(u'\u3000'));
+}
+
+TEST_F(LauncherTest, TitleFocusOrder) {
+    launcher.ShowTitle();
+    QApplication::setActiveWindow(Title());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Title()));
+    std::vector<QString> seen;
+    for (int i = 0; i < 6; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        seen.push_back(focus->objectName());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    const std::vector<QString> expected{QStringLiteral("Picture1"), QStringLiteral("Command2"),
+                                        QStringLiteral("Picture2"), QStringLiteral("Picture3"),
+                                        QStringLiteral("Command1"), QStringLiteral("Picture1")};
+    EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
+}  // namespace minaton
