@@ -66,7 +66,8 @@ QLabel* AddLabel(QWidget* parent, const QString& objectName, const TwipsRect& wh
     label->setIndent(0);
     if (look.color.isValid()) SetTextColor(label, look.color);
     if (look.border) {
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        // A sunken edge keeps its own colours whatever colour the text takes.
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setLineWidth(1);
     }
     // Text sits at the top like every label of these screens, unless the line is taller than
