@@ -166,7 +166,7 @@ void RegisterScreen::BuildControls() {
             QStringLiteral("出す%1の数（%2）").arg(spoken, QString::fromUtf8(row.unit)));
         AddLabel(this, QStringLiteral("Label17(%1)").arg(i), row.unit_at,
                  QString::fromUtf8(row.unit), {.points = kWindowFontPoints});
-        connect(counts_[i], &QLineEdit::textChanged, mark_, &QLabel::clear);
+        connect(counts_[i], &QLineEdit::textChanged, this, [this] { SetMarkText({}); });
     }
 
     pay_ = AddButton(this, QStringLiteral("Command4"), look_.payButton, QStringLiteral("支払い"),
@@ -195,7 +195,16 @@ void RegisterScreen::SetCountsEnabled(bool enabled) {
 
 void RegisterScreen::ShowMark(const QString& mark, const QColor& color) {
     SetTextColor(mark_, color);
+    SetMarkText(mark);
+}
+
+void RegisterScreen::SetMarkText(const QString& mark) {
     mark_->setText(mark);
+    // A screen reader says what the mark means, not only its shape.
+    mark_->setAccessibleName(mark.isEmpty() ? QStringLiteral("しるし：なし")
+                             : mark == QStringLiteral("◎")
+                                 ? QStringLiteral("しるし：◎ できました")
+                                 : QStringLiteral("しるし：× できていません"));
 }
 
 void RegisterScreen::ShowLines(const QString& first, const QString& second, const QColor& color) {

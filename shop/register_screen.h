@@ -34,6 +34,7 @@ private:
     void BuildControls();
     void SetCountsEnabled(bool enabled);
     void ShowMark(const QString& mark, const QColor& color);
+    void SetMarkText(const QString& mark);
     void ShowLines(const QString& first, const QString& second, const QColor& color);
     void RefusePayment(std::int32_t budget);
     void OpenPayment();
