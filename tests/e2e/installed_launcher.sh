@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installed like a desktop application, the launcher starts from its menu entry's command in a
+# folder of the user's that holds the carts and the sounds.
+source "$(dirname "$0")/lib.sh"
+BUILD_DIR=${BUILD_DIR:?the build folder}
+prefix="$WORK/prefix"
+cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
+desktop="$prefix/share/applications/jp.minaton.shopping.desktop"
+desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/jp.minaton.shopping.metainfo.xml" >/dev/null ||
+  fail "AppStream metadata does not validate"
+grep -q '^Categories=Education;' "$desktop" || fail "not in the Education category"
+for size in 16 32 48 64 128 256; do
+  [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/jp.minaton.shopping.png" ] || fail "no ${size}px icon"
+done
+command=$(sed -n 's/^Exec=//p' "$desktop")
+
+export HOME="$WORK/home"
+mkdir -p "$HOME"
+unset XDG_DATA_HOME
+start_display
+(cd / && exec "$prefix/bin/$command") 2>>"$LOG" &
+pids+=($!)
+wait_window "「ミナトン」 for Windows"
+data="$HOME/.local/share/minaton"
+for file in smusic.mid endpinpon.wav Chimes.wav Chimes2.wav kudamono.txt cake2.txt; do
+  [ -f "$data/$file" ] || fail "no $file in the user's folder"
+done
+echo "PASS"
