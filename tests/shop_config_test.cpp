@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 
 #include "common/store.h"
 #include "shops/diner/diner_shop.h"
@@ -54,6 +55,23 @@ TEST(ShopConfig, CaptionPricesMatchUnitPrices) {
                 const QString caption = QString::fromUtf8(item.priceCaption);
                 EXPECT_TRUE(caption.endsWith(QStringLiteral("%1円").arg(item.unitPrice)))
                     << shop->program << " " << item.name << " " << item.priceCaption;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace minaton
+
+namespace minaton {
+namespace {
+
+TEST(ShopPictures, EveryItemHasADrawnPicture) {
+    for (const ShopConfig* shop : kShops) {
+        for (const CategoryConfig& category : shop->categories) {
+            for (const ItemSlot& item : category.items) {
+                const QImage picture(QString::fromUtf8(item.picture));
+                EXPECT_FALSE(picture.isNull()) << shop->program << " " << item.picture;
             }
         }
     }

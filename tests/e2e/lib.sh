@@ -63,3 +63,73 @@ exit_code_of() {
 }
 
 empty_cart() { printf '""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n0\r\n'; }
+
+# The visible window of a program, by its process id; the shop screens after the budget
+# screen all have "for Windows" in their caption.
+window_of() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --pid "$1" --name "${2:-for Windows}" 2>/dev/null | tail -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "process $1 shows no window"
+}
+
+# The window of the screen that replaced `old` in a program.
+next_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --pid "$1" --name "${3:-for Windows}" 2>/dev/null | tail -n1 || true)
+    [ -n "$id" ] && [ "$id" != "$2" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "process $1 did not change its screen"
+}
+
+# Clicks the middle of a control given by its twips rectangle on a window.
+click() {
+  local id=$1 left=$2 top=$3 width=$4 height=$5
+  xdotool windowraise "$id"   # two shops' screens may lie on top of each other
+  xdotool mousemove --window "$id" $(((left + width / 2) / 15)) $(((top + height / 2) / 15)) click 1
+  sleep 0.4
+}
+
+# Replaces the text of the box at a twips rectangle.
+type_into() {
+  local id=$1 text=$6
+  click "$@"
+  xdotool key ctrl+a
+  typed "$text"
+}
+
+# How many pixels of one colour the register's mark shows ("0000FF" blue, "FF0000" red).
+mark_pixels() {
+  local id=$1 colour=$2
+  import -window "$id" "$WORK/.shot.png"
+  /usr/bin/convert "$WORK/.shot.png" -crop 177x177+80+72 +repage txt:- | grep -c "#$colour" || true
+}
+
+# Waits until a process that is not our child has ended.
+wait_gone() {
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "process $1 did not end"
+}
+
+reset_family() {
+  local suffix=$1
+  for file in kudamono yasai oniku osakana okashi nomimono syokuzi dezato cake; do
+    empty_cart >"$WORK/$file$suffix.txt"
+  done
+}
+
+# Twips rectangles of the controls the tests press.
+NEXT_REF="11520 8640 1335 495"      # 次へ on a screen without shift
+CHECKOUT_REF="1320 8640 1335 500"   # レジへ on a screen without shift
+BOX0_REF="2160 4320 615 420"        # Text2(0) on a screen without shift
+PAY="10800 7080 1815 1095"          # 支払い at the food section's register
+END="8760 7920 1335 1095"           # 終わり at the food section's register
+NOTE1000="10680 6240 855 495"       # Text3(6)

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# A whole trip through the stationery shop, ended at its register, leaves family 1 untouched.
+source "$(dirname "$0")/lib.sh"
+reset_family ""
+reset_family 2
+printf '"5"\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n600\r\n' >"$WORK/kudamono.txt"
+printf '777\r\n' >"$WORK/yosan.txt"
+before=$(cd "$WORK" && md5sum kudamono.txt yasai.txt oniku.txt osakana.txt okashi.txt \
+  nomimono.txt syokuzi.txt dezato.txt cake.txt yosan.txt)
+start_display
+start_program stationer
+shop=$started
+wait_window "お買い物ソフト「ミナトン」$"
+typed 2000
+keys Tab Return
+sleep 0.5
+w=$(window_of "$shop")
+type_into "$w" $BOX0_REF 3
+click "$w" $NEXT_REF
+w=$(next_window "$shop" "$w")
+grep -q '^240' "$WORK/kudamono2.txt" || fail "the pencils were not written to kudamono2.txt"
+click "$w" $CHECKOUT_REF
+wait_window "^ミナトン$"
+keys Return
+w=$(next_window "$shop" "$w")
+sleep 0.5
+click "$w" $END
+sleep 0.5
+keys Return
+wait_gone "$shop"
+after=$(cd "$WORK" && md5sum kudamono.txt yasai.txt oniku.txt osakana.txt okashi.txt \
+  nomimono.txt syokuzi.txt dezato.txt cake.txt yosan.txt)
+[ "$before" = "$after" ] || fail "family 1 changed"
+[ "$(cat "$WORK/kudamono2.txt")" = "$(empty_cart)" ] || fail "the stationery carts were not emptied"
+echo "PASS"
