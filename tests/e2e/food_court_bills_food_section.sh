@@ -3,24 +3,15 @@
 source "$(dirname "$0")/lib.sh"
 reset_family ""
 start_display
-start_program grocer
+enter_shop grocer 1000
 grocer=$started
-wait_window "お買い物ソフト「ミナトン」$"
-typed 1000
-keys Tab Return
-sleep 0.5
-category=$(window_of "$grocer")
-type_into "$category" $BOX0_REF 2
-click "$category" $NEXT_REF                    # 240 yen left in kudamono.txt
+type_into "$screen" $BOX0_REF 2
+click "$screen" $NEXT_REF                      # 240 yen left in kudamono.txt
 kill "$grocer"
 
-start_program diner
+enter_shop diner 200
 diner=$started
-wait_window "お買い物ソフト「ミナトン」$"
-typed 200
-keys Tab Return
-sleep 0.5
-meals=$(window_of "$diner")
+meals=$screen
 click "$meals" 1320 8520 1335 500              # レジへ on 食事, 120 twips higher
 wait_window "^ミナトン$"
 keys Return

@@ -126,6 +126,16 @@ reset_family() {
   done
 }
 
+# Starts a shop and sets its budget; leaves the shop's pid in $started and the window of its
+# first category in $screen.
+enter_shop() {
+  start_program "$1"
+  wait_window "お買い物ソフト「ミナトン」$"
+  typed "$2"
+  keys Tab Return
+  screen=$(window_of "$started")
+}
+
 # Twips rectangles of the controls the tests press.
 NEXT_REF="11520 8640 1335 495"      # 次へ on a screen without shift
 CHECKOUT_REF="1320 8640 1335 500"   # レジへ on a screen without shift

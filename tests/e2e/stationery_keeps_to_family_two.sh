@@ -8,13 +8,9 @@ printf '777\r\n' >"$WORK/yosan.txt"
 before=$(cd "$WORK" && md5sum kudamono.txt yasai.txt oniku.txt osakana.txt okashi.txt \
   nomimono.txt syokuzi.txt dezato.txt cake.txt yosan.txt)
 start_display
-start_program stationer
+enter_shop stationer 2000
 shop=$started
-wait_window "お買い物ソフト「ミナトン」$"
-typed 2000
-keys Tab Return
-sleep 0.5
-w=$(window_of "$shop")
+w=$screen
 type_into "$w" $BOX0_REF 3
 click "$w" $NEXT_REF
 w=$(next_window "$shop" "$w")
@@ -27,7 +23,8 @@ sleep 0.5
 click "$w" $END
 sleep 0.5
 keys Return
-wait_gone "$shop"
+code=$(exit_code_of "$shop")
+[ "$code" = 0 ] || fail "the shop ended with code $code"
 after=$(cd "$WORK" && md5sum kudamono.txt yasai.txt oniku.txt osakana.txt okashi.txt \
   nomimono.txt syokuzi.txt dezato.txt cake.txt yosan.txt)
 [ "$before" = "$after" ] || fail "family 1 changed"

@@ -18,26 +18,18 @@ start_display
 ) &
 pids+=($!)
 
-start_program grocer
+enter_shop grocer 1000
 grocer=$started
-wait_window "お買い物ソフト「ミナトン」$"
-typed 1000
-keys Tab Return
-sleep 0.5
-g=$(window_of "$grocer")
+g=$screen
 # くだもの → 野菜 → お肉 → お魚 (120 further left) → ハム・卵・チーズ (120 higher) → ソーセージ
 for next in "11520 8640" "11520 8640" "11520 8640" "11400 8640" "11520 8520"; do
   click "$g" $next 1335 495
   g=$(next_window "$grocer" "$g")
 done
 
-start_program diner
+enter_shop diner 1000
 diner=$started
-wait_window "お買い物ソフト「ミナトン」$"
-typed 1000
-keys Tab Return
-sleep 0.5
-d=$(window_of "$diner")                         # 食事, also on syokuzi.txt
+d=$screen                                       # 食事, also on syokuzi.txt
 
 BOX0_UP="2160 4200 615 420"                     # Text2(0), 120 twips higher on both screens
 for round in 1 2 3; do

@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
-# A pupil sets a budget, buys two dragon fruit and walks on: the real program writes the cart.
+# A pupil sets a budget, buys two dragon fruit with the keyboard alone and walks on: the real
+# program writes the cart.
 source "$(dirname "$0")/lib.sh"
-for file in kudamono yasai oniku osakana okashi nomimono syokuzi dezato cake; do
-  empty_cart >"$WORK/$file.txt"
-done
+reset_family ""
 start_display
-start_program grocer
-wait_window "お買い物ソフト「ミナトン」"
-typed 1000
-keys Tab Return
-wait_window "for Windows"
+enter_shop grocer 1000
 keys Tab      # from レジへ to the first quantity box
 typed 2
 keys Tab Tab Tab Tab Tab Tab Tab Tab Return   # on to 次へ, pressed with Enter
