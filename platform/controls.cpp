@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QValidator>
@@ -83,18 +84,33 @@ QLabel* AddLabel(QWidget* parent, const QString& objectName, const TwipsRect& wh
     return label;
 }
 
+QPixmap LoadPicture(const QString& resource) {
+    // On a screen of twice the density the drawing's sharper twin is used where there is one.
+    if (qGuiApp->devicePixelRatio() > 1.0) {
+        QString twin = resource;
+        twin.insert(twin.lastIndexOf(u'.'), QStringLiteral("@2x"));
+        QPixmap sharp(twin);
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2.0);
+            return sharp;
+        }
+    }
+    return QPixmap(resource);
+}
+
 QLabel* AddPicture(QWidget* parent, const QString& objectName, const TwipsRect& where,
                    const QString& resource, bool stretched, const QString& accessibleName) {
     auto* picture = new QLabel(parent);
     picture->setObjectName(objectName);
     picture->setAccessibleName(accessibleName);
-    const QPixmap pixmap(resource);
+    const QPixmap pixmap = LoadPicture(resource);
     picture->setPixmap(pixmap);
     if (stretched) {
         picture->setGeometry(where.ToPixels());
         picture->setScaledContents(true);
     } else {
-        picture->setGeometry(QRect(where.ToPixels().topLeft(), pixmap.size()));
+        picture->setGeometry(
+            QRect(where.ToPixels().topLeft(), pixmap.deviceIndependentSize().toSize()));
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     return picture;

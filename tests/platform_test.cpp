@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -117,6 +119,26 @@ TEST(ScreenButton, EnterAndSpacePressIt) {
     EXPECT_EQ(clicks.count(), 2);
     EXPECT_FALSE(button->isDefault());
     EXPECT_FALSE(button->autoDefault());
+}
+
+}  // namespace
+}  // namespace minaton
+
+namespace minaton {
+namespace {
+
+// Runs on a screen of twice the density (see the test command); skipped elsewhere.
+TEST(HighDensity, PicturesUseTheirSharpTwinsAtTheSameLayoutSize) {
+    if (qGuiApp->devicePixelRatio() < 2.0) GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
+    const QPixmap crest = LoadPicture(QStringLiteral(":/minaton/pictures/crest.jpg"));
+    EXPECT_EQ(crest.devicePixelRatio(), 2.0);
+    EXPECT_EQ(crest.size(), QSize(84, 82));
+    EXPECT_EQ(crest.deviceIndependentSize().toSize(), QSize(42, 41));
+    QWidget parent;
+    QLabel* picture = AddPicture(&parent, QStringLiteral("Image3"), {240, 8520, 630, 615},
+                                 QStringLiteral(":/minaton/pictures/crest.jpg"), false,
+                                 QStringLiteral("crest"));
+    EXPECT_EQ(picture->geometry(), QRect(16, 568, 42, 41));
 }
 
 }  // namespace

@@ -28,6 +28,34 @@ command -v rsvg-convert >/dev/null || die "rsvg-convert missing (apt-get install
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+render_one() {
+  local src=$1 out=$2 w=$3 h=$4
+  rsvg-convert --format png --width "$w" --height "$h" --output "$tmp/raw.png" "$root/$src"
+  case "$out" in
+    *.jpg | *.jpeg)
+      # -strip keeps the bytes identical between runs; -interlace none = baseline.
+      "$convert" "$tmp/raw.png" -background "$background" -alpha remove -alpha off \
+        -colorspace sRGB -type TrueColor -strip -interlace none -quality 92 "jpeg:$tmp/out"
+      ;;
+    *.png) cp "$tmp/raw.png" "$tmp/out" ;;
+    *) die "$where: output must end in .jpg, .jpeg or .png: $out" ;;
+  esac
+
+  size=$("$identify" -format '%wx%h' "$tmp/out")
+  [ "$size" = "${w}x${h}" ] || die "$out came out $size, not ${w}x${h}"
+
+  dest="$root/$out"
+  mkdir -p "$(dirname "$dest")"
+  if cmp -s "$tmp/out" "$dest"; then
+    echo "unchanged  $out"
+  else
+    mv "$tmp/out" "$dest"
+    chmod 644 "$dest"
+    written=$((written + 1))
+    echo "rendered   $out (${w}x${h})"
+  fi
+}
+
 matched=0 written=0 failed=0
 for manifest in "${manifests[@]}"; do
 lineno=0
@@ -62,30 +90,12 @@ while IFS= read -r line || [ -n "$line" ]; do
     continue
   fi
 
-  rsvg-convert --format png --width "$w" --height "$h" --output "$tmp/raw.png" "$root/$src"
+  render_one "$src" "$out" "$w" "$h"
+  # A sharper twin for screens at twice the pixel density, at twice the shown size; the
+  # programs pick it up there.
   case "$out" in
-    *.jpg | *.jpeg)
-      # -strip keeps the bytes identical between runs; -interlace none = baseline.
-      "$convert" "$tmp/raw.png" -background "$background" -alpha remove -alpha off \
-        -colorspace sRGB -type TrueColor -strip -interlace none -quality 92 "jpeg:$tmp/out"
-      ;;
-    *.png) cp "$tmp/raw.png" "$tmp/out" ;;
-    *) die "$where: output must end in .jpg, .jpeg or .png: $out" ;;
+    *.jpg) render_one "$src" "${out%.jpg}@2x.jpg" $((2 * dw)) $((2 * dh)) ;;
   esac
-
-  size=$("$identify" -format '%wx%h' "$tmp/out")
-  [ "$size" = "${w}x${h}" ] || die "$out came out $size, not ${w}x${h}"
-
-  dest="$root/$out"
-  mkdir -p "$(dirname "$dest")"
-  if cmp -s "$tmp/out" "$dest"; then
-    echo "unchanged  $out"
-  else
-    mv "$tmp/out" "$dest"
-    chmod 644 "$dest"
-    written=$((written + 1))
-    echo "rendered   $out (${w}x${h})"
-  fi
 done <"$manifest"
 done
 
