@@ -4,13 +4,13 @@ set -euo pipefail
 
 APP_DIR=${APP_DIR:?the folder of the built programs}
 WORK=$(mktemp -d)
-LOG="$WORK/.stderr"
+LOG=$(mktemp)  # outside the working directory, which a test may fill up
 pids=()
 
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$WORK"
+  rm -rf "$WORK" "$LOG"
 }
 trap cleanup EXIT
 
