@@ -1,0 +1,111 @@
+// Costs a pupil feels on the screens: a change between two category screens, the register's
+// opening check, and the cart file operations. Run with tools on the offscreen platform:
+//   build/bench/screen_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "common/store.h"
+#include "shop/register_screen.h"
+#include "shop/shop_program.h"
+#include "shops/grocer/grocer_shop.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/work_dir.h"
+
+namespace minaton {
+namespace {
+
+// Reports the median and 95th percentile of the single iterations, in milliseconds.
+class Percentiles {
+public:
+    template <typename Step>
+    void Time(Step&& step) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        times_.push_back(std::chrono::duration<double, std::milli>(
+                             std::chrono::steady_clock::now() - start)
+                             .count());
+    }
+    void Report(benchmark::State& state) {
+        std::sort(times_.begin(), times_.end());
+        if (times_.empty()) return;
+        state.counters["median_ms"] = times_[times_.size() / 2];
+        state.counters["p95_ms"] = times_[times_.size() * 95 / 100];
+    }
+
+private:
+    std::vector<double> times_;
+};
+
+void FlushClosedScreens() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void BM_ScreenChange(benchmark::State& state) {
+    testing::WorkDir dir;
+    dir.ResetFamily(1);
+    testing::FakeServices services;
+    ShopProgram program(GrocerShop(), services);
+    program.GoToScreen(ScreenName::Form1);
+    FlushClosedScreens();
+    Percentiles percentiles;
+    bool forward = true;
+    for (auto _ : state) {
+        percentiles.Time([&] {
+            program.GoToScreen(forward ? ScreenName::Form3 : ScreenName::Form1);
+            FlushClosedScreens();
+            QCoreApplication::processEvents();
+        });
+        forward = !forward;
+    }
+    percentiles.Report(state);
+}
+BENCHMARK(BM_ScreenChange)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_RegisterOpening(benchmark::State& state) {
+    testing::WorkDir dir;
+    dir.ResetFamily(1);
+    WriteBudgetFile("yosan.txt", {5000});
+    testing::FakeServices services;
+    testing::RecordingChanger changer;
+    Percentiles percentiles;
+    for (auto _ : state) {
+        percentiles.Time([&] {
+            RegisterScreen screen(GrocerShop(), changer, services);
+            screen.show();
+            screen.Activate();
+        });
+    }
+    percentiles.Report(state);
+}
+BENCHMARK(BM_RegisterOpening)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_ReadCartFile(benchmark::State& state) {
+    testing::WorkDir dir;
+    CartFile cart;
+    cart.quantityTexts = {"1", "2", "3個", "", "", "", "", "10"};
+    WriteCartFile("kudamono.txt", cart);
+    for (auto _ : state) benchmark::DoNotOptimize(ReadCartFile("kudamono.txt"));
+}
+BENCHMARK(BM_ReadCartFile)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteCartFile(benchmark::State& state) {
+    testing::WorkDir dir;
+    CartFile cart;
+    cart.quantityTexts = {"1", "2", "3個", "", "", "", "", "10"};
+    for (auto _ : state) WriteCartFile("kudamono.txt", cart);
+}
+BENCHMARK(BM_WriteCartFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace minaton
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

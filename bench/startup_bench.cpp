@@ -1,0 +1,172 @@
+// Start-up of each program to its first window, and the memory of a shop on a category screen,
+// each beside a bare Qt Widgets window. Needs an X server: scripts/run-benchmarks starts one.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Display {
+public:
+    Display() : connection_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection_)) throw std::runtime_error("no X server");
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        pidAtom_ = Atom("_NET_WM_PID");
+        xcb_flush(connection_);
+    }
+    ~Display() { xcb_disconnect(connection_); }
+
+    // Waits for a top-level window of the process to be mapped.
+    void WaitForWindowOf(pid_t pid) {
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            std::free(event);
+            if (mapped && PidOf(window) == pid) return;
+        }
+        throw std::runtime_error("the X connection ended");
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+    pid_t PidOf(xcb_window_t window) {
+        auto* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        pid_t pid = -1;
+        if (reply != nullptr && xcb_get_property_value_length(reply) == 4) {
+            pid = static_cast<pid_t>(*static_cast<uint32_t*>(xcb_get_property_value(reply)));
+        }
+        std::free(reply);
+        return pid;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    xcb_atom_t pidAtom_;
+};
+
+// A working directory with empty carts, as the launcher leaves it.
+const fs::path& WorkDir() {
+    static const fs::path dir = [] {
+        fs::path path = fs::temp_directory_path() / ("minaton-bench-" + std::to_string(getpid()));
+        fs::create_directories(path);
+        for (const char* name : {"kudamono", "yasai", "oniku", "osakana", "okashi", "nomimono",
+                                 "syokuzi", "dezato", "cake"}) {
+            for (const char* family : {"", "2"}) {
+                std::ofstream(path / (std::string(name) + family + ".txt"), std::ios::binary)
+                    << "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n0\r\n";
+            }
+        }
+        return path;
+    }();
+    return dir;
+}
+
+pid_t Spawn(const std::string& program) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(WorkDir().c_str()) != 0) _exit(127);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string ProgramPath(const std::string& name) {
+    return name == "bare" ? std::string(MINATON_BARE_WINDOW) : std::string(MINATON_APP_DIR) + "/" + name;
+}
+
+void BM_StartUp(benchmark::State& state, const std::string& name) {
+    Display display;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = Spawn(ProgramPath(name));
+        display.WaitForWindowOf(pid);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        Stop(pid);
+    }
+}
+
+long ResidentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// A shop is measured on its first category screen, reached by typing a budget.
+void BM_Memory(benchmark::State& state, const std::string& name) {
+    Display display;
+    long kib = 0;
+    for (auto _ : state) {
+        const pid_t pid = Spawn(ProgramPath(name));
+        display.WaitForWindowOf(pid);
+        if (name != "bare" && name != "lobby") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (std::system("xdotool type 1000 && xdotool key Tab Return") != 0) {
+                state.SkipWithError("xdotool failed");
+            }
+            display.WaitForWindowOf(pid);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        kib = ResidentKiB(pid);
+        Stop(pid);
+    }
+    state.counters["rss_MiB"] = static_cast<double>(kib) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const char* name : {"bare", "lobby", "grocer", "stationer", "diner"}) {
+        benchmark::RegisterBenchmark((std::string("StartUp/") + name).c_str(), BM_StartUp,
+                                     std::string(name))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(15);
+        benchmark::RegisterBenchmark((std::string("Memory/") + name).c_str(), BM_Memory,
+                                     std::string(name))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(WorkDir());
+    return 0;
+}
