@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 class Display {
 public:
     Display() : connection_(xcb_connect(nullptr, nullptr)) {
-        if (xcb_connection_has_error(connection_)) throw std::runtime_error("no X server");
+        if (const int error = xcb_connection_has_error(connection_)) {
+            throw std::runtime_error("no X server (xcb error " + std::to_string(error) + ")");
+        }
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -100,11 +102,18 @@ void Stop(pid_t pid) {
 }
 
 std::string ProgramPath(const std::string& name) {
-    return name == "bare" ? std::string(MINATON_BARE_WINDOW) : std::string(MINATON_APP_DIR) + "/" + name;
+    return name == "bare"    ? std::string(MINATON_BARE_WINDOW)
+           : name == "label" ? std::string(MINATON_LABEL_WINDOW) : std::string(MINATON_APP_DIR) + "/" + name;
+}
+
+// One connection for the whole run.
+Display& TheDisplay() {
+    static Display display;
+    return display;
 }
 
 void BM_StartUp(benchmark::State& state, const std::string& name) {
-    Display display;
+    Display& display = TheDisplay();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = Spawn(ProgramPath(name));
@@ -131,12 +140,12 @@ long ResidentKiB(pid_t pid) {
 
 // A shop is measured on its first category screen, reached by typing a budget.
 void BM_Memory(benchmark::State& state, const std::string& name) {
-    Display display;
+    Display& display = TheDisplay();
     long kib = 0;
     for (auto _ : state) {
         const pid_t pid = Spawn(ProgramPath(name));
         display.WaitForWindowOf(pid);
-        if (name != "bare" && name != "lobby") {
+        if (name != "bare" && name != "label" && name != "lobby") {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             if (std::system("xdotool type 1000 && xdotool key Tab Return") != 0) {
                 state.SkipWithError("xdotool failed");
@@ -153,7 +162,7 @@ void BM_Memory(benchmark::State& state, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const char* name : {"bare", "lobby", "grocer", "stationer", "diner"}) {
+    for (const char* name : {"bare", "label", "lobby", "grocer", "stationer", "diner"}) {
         benchmark::RegisterBenchmark((std::string("StartUp/") + name).c_str(), BM_StartUp,
                                      std::string(name))
             ->UseManualTime()

@@ -159,7 +159,7 @@ void ReplaceFile(const std::string& fileName, const std::string& bytes) {
         if (n <= 0) fail(ErrnoText());
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) fail(ErrnoText());
+    if (::fdatasync(fd) != 0) fail(ErrnoText());
     if (::close(fd) != 0) {
         const std::string detail = ErrnoText();
         ::unlink(temporary.c_str());

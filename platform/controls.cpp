@@ -1,6 +1,9 @@
 #include "platform/controls.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmapCache>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QValidator>
@@ -84,18 +87,31 @@ QLabel* AddLabel(QWidget* parent, const QString& objectName, const TwipsRect& wh
     return label;
 }
 
-QPixmap LoadPicture(const QString& resource) {
+QPixmap LoadPicture(const QString& resource, QSize shownSize) {
+    const qreal density = qGuiApp->devicePixelRatio();
+    // A screen shows the same pictures each time it opens; they are decoded once.
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(resource)
+                            .arg(shownSize.width())
+                            .arg(shownSize.height())
+                            .arg(density);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) return picture;
+
     // On a screen of twice the density the drawing's sharper twin is used where there is one.
-    if (qGuiApp->devicePixelRatio() > 1.0) {
+    QString file = resource;
+    if (density > 1.0) {
         QString twin = resource;
         twin.insert(twin.lastIndexOf(u'.'), QStringLiteral("@2x"));
-        QPixmap sharp(twin);
-        if (!sharp.isNull()) {
-            sharp.setDevicePixelRatio(2.0);
-            return sharp;
-        }
+        if (QFile::exists(twin)) file = twin;
     }
-    return QPixmap(resource);
+    QImageReader reader(file);
+    // Decoding straight to the shown size keeps the decoder's work and the pixmap small.
+    if (shownSize.isValid()) reader.setScaledSize(shownSize * density);
+    picture = QPixmap::fromImageReader(&reader);
+    picture.setDevicePixelRatio(shownSize.isValid() ? density : file == resource ? 1.0 : 2.0);
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 QLabel* AddPicture(QWidget* parent, const QString& objectName, const TwipsRect& where,
@@ -103,16 +119,12 @@ QLabel* AddPicture(QWidget* parent, const QString& objectName, const TwipsRect& 
     auto* picture = new QLabel(parent);
     picture->setObjectName(objectName);
     picture->setAccessibleName(accessibleName);
-    const QPixmap pixmap = LoadPicture(resource);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QRect box = where.ToPixels();
+    const QPixmap pixmap = LoadPicture(resource, stretched ? box.size() : QSize());
     picture->setPixmap(pixmap);
-    if (stretched) {
-        picture->setGeometry(where.ToPixels());
-        picture->setScaledContents(true);
-    } else {
-        picture->setGeometry(
-            QRect(where.ToPixels().topLeft(), pixmap.deviceIndependentSize().toSize()));
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
+    picture->setGeometry(stretched ? box
+                                   : QRect(box.topLeft(), pixmap.deviceIndependentSize().toSize()));
     return picture;
 }
 

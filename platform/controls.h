@@ -47,8 +47,9 @@ QLabel* AddLabel(QWidget* parent, const QString& objectName, const TwipsRect& wh
                  const QString& text, const TextLook& look);
 void SetTextColor(QWidget* widget, const QColor& color);
 
-// A picture of the program's resources, in the sharpest form the screen can show.
-QPixmap LoadPicture(const QString& resource);
+// A picture of the program's resources, in the sharpest form the screen can show, stretched to
+// `shownSize` (in logical pixels) or at its natural size when that is invalid.
+QPixmap LoadPicture(const QString& resource, QSize shownSize = {});
 
 // A picture from the program's resources; stretched to its box or shown at natural size.
 QLabel* AddPicture(QWidget* parent, const QString& objectName, const TwipsRect& where,

@@ -1,7 +1,7 @@
 #include "platform/sdl_sound_player.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/mixer_library.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,26 +10,6 @@
 namespace minaton {
 
 namespace {
-
-// Opens the audio device on first use; a machine without one stays silent.
-bool AudioReady() {
-    static const bool ready = [] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        Mix_Init(MIX_INIT_MID);
-        for (const char* soundFont : {"/usr/share/sounds/sf2/default-GM.sf2",
-                                      "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
-            struct stat info {};
-            if (::stat(soundFont, &info) == 0) {
-                Mix_SetSoundFonts(soundFont);
-                break;
-            }
-        }
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
-        Mix_AllocateChannels(16);
-        return true;
-    }();
-    return ready;
-}
 
 bool IsMidi(const std::string& fileName) {
     std::string lower = fileName;
@@ -54,9 +34,9 @@ struct SdlSoundPlayer::Media {
     int channel = -1;
 
     ~Media() {
-        if (chunk != nullptr) Mix_FreeChunk(chunk);  // halts its channel too
+        if (chunk != nullptr) Mixer()->FreeChunk(chunk);  // halts its channel too
         if (music != nullptr) {
-            Mix_FreeMusic(music);  // halts the music if it is ours
+            Mixer()->FreeMusic(music);  // halts the music if it is ours
             if (g_startedMusic == music) g_startedMusic = nullptr;
         }
     }
@@ -80,13 +60,15 @@ void SdlSoundPlayer::Execute(PlayerCommand command) {
 void SdlSoundPlayer::Open() {
     Close();
     // A missing file never opens the device, so it plays nothing at all.
-    if (fileName_.empty() || !IsReadableFile(fileName_) || !AudioReady()) return;
+    if (fileName_.empty() || !IsReadableFile(fileName_)) return;
+    const MixerLibrary* mixer = Mixer();
+    if (mixer == nullptr) return;
     auto media = std::make_unique<Media>();
     if (IsMidi(fileName_)) {
-        media->music = Mix_LoadMUS(fileName_.c_str());
+        media->music = mixer->LoadMUS(fileName_.c_str());
         if (media->music == nullptr) return;
     } else {
-        media->chunk = Mix_LoadWAV(fileName_.c_str());
+        media->chunk = mixer->LoadWAV_RW(mixer->RWFromFile(fileName_.c_str(), "rb"), 1);
         if (media->chunk == nullptr) return;
     }
     media_ = std::move(media);
@@ -95,19 +77,19 @@ void SdlSoundPlayer::Open() {
 void SdlSoundPlayer::Start() {
     if (!media_) return;
     if (media_->music != nullptr) {
-        if (Mix_PlayMusic(media_->music, 0) == 0) g_startedMusic = media_->music;
+        if (Mixer()->PlayMusic(media_->music, 0) == 0) g_startedMusic = media_->music;
     } else {
         Stop();
-        media_->channel = Mix_PlayChannel(-1, media_->chunk, 0);
+        media_->channel = Mixer()->PlayChannelTimed(-1, media_->chunk, 0, -1);
     }
 }
 
 void SdlSoundPlayer::Stop() {
     if (!media_) return;
     if (media_->music != nullptr) {
-        if (g_startedMusic == media_->music) Mix_HaltMusic();
-    } else if (media_->channel >= 0 && Mix_GetChunk(media_->channel) == media_->chunk) {
-        Mix_HaltChannel(media_->channel);
+        if (g_startedMusic == media_->music) Mixer()->HaltMusic();
+    } else if (media_->channel >= 0 && Mixer()->GetChunk(media_->channel) == media_->chunk) {
+        Mixer()->HaltChannel(media_->channel);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,11 +31,14 @@ TEST(Twips, FifteenMakeAPixel) {
     EXPECT_EQ((TwipsRect{2250, 960, 13335, 9345}.ToPixels()), QRect(150, 64, 889, 623));
 }
 
-TEST(Fonts, AskForTheGothicFamilyListAtNinetySixDpi) {
+TEST(Fonts, TakeTheFirstInstalledGothicAtNinetySixDpi) {
+    EXPECT_EQ(ScreenFontFamilies(), (QStringList{QStringLiteral("ＭＳ Ｐゴシック"),
+                                                 QStringLiteral("MS PGothic"),
+                                                 QStringLiteral("IPAPGothic")}));
     const QFont font = ScreenFont(14.25, true);
-    EXPECT_EQ(font.families(),
-              (QStringList{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                           QStringLiteral("IPAPGothic")}));
+    // This machine has the metric twin only (fonts-ipafont-gothic).
+    EXPECT_EQ(font.family(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IPAPGothic"));
     EXPECT_EQ(font.pixelSize(), 19);
     EXPECT_TRUE(font.bold());
 }

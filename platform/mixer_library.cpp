@@ -1,0 +1,62 @@
+#include "platform/mixer_library.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <initializer_list>
+
+namespace minaton {
+
+namespace {
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+bool Load(MixerLibrary& mixer) {
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* mix = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (sdl == nullptr || mix == nullptr) return false;
+    return Bind(sdl, "SDL_InitSubSystem", mixer.InitSubSystem) &&
+           Bind(sdl, "SDL_RWFromFile", mixer.RWFromFile) && Bind(mix, "Mix_Init", mixer.Init) &&
+           Bind(mix, "Mix_SetSoundFonts", mixer.SetSoundFonts) &&
+           Bind(mix, "Mix_OpenAudio", mixer.OpenAudio) &&
+           Bind(mix, "Mix_AllocateChannels", mixer.AllocateChannels) &&
+           Bind(mix, "Mix_LoadMUS", mixer.LoadMUS) && Bind(mix, "Mix_LoadWAV_RW", mixer.LoadWAV_RW) &&
+           Bind(mix, "Mix_PlayMusic", mixer.PlayMusic) &&
+           Bind(mix, "Mix_PlayChannelTimed", mixer.PlayChannelTimed) &&
+           Bind(mix, "Mix_HaltMusic", mixer.HaltMusic) &&
+           Bind(mix, "Mix_HaltChannel", mixer.HaltChannel) &&
+           Bind(mix, "Mix_GetChunk", mixer.GetChunk) && Bind(mix, "Mix_FreeChunk", mixer.FreeChunk) &&
+           Bind(mix, "Mix_FreeMusic", mixer.FreeMusic);
+}
+
+bool OpenDevice(const MixerLibrary& mixer) {
+    if (mixer.InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    mixer.Init(MIX_INIT_MID);
+    for (const char* soundFont :
+         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+        struct stat info {};
+        if (::stat(soundFont, &info) == 0) {
+            mixer.SetSoundFonts(soundFont);
+            break;
+        }
+    }
+    if (mixer.OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+    mixer.AllocateChannels(16);
+    return true;
+}
+
+}  // namespace
+
+const MixerLibrary* Mixer() {
+    static const MixerLibrary* const ready = []() -> const MixerLibrary* {
+        static MixerLibrary mixer{};
+        return Load(mixer) && OpenDevice(mixer) ? &mixer : nullptr;
+    }();
+    return ready;
+}
+
+}  // namespace minaton
