@@ -54,7 +54,7 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
 }  // namespace
 
 std::string Utf8ToCp932(std::string_view utf8) {
-    static Converter converter("CP932", "UTF-8");
+    static Converter& converter = *new Converter("CP932", "UTF-8");  // see Cp932ToUtf8
     std::string out;
     while (!converter.Convert(utf8, out)) {
         out.push_back('?');
@@ -65,7 +65,9 @@ std::string Utf8ToCp932(std::string_view utf8) {
 }
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
-    static Converter converter("UTF-8", "CP932");
+    // Kept to the end of the process: closing it at exit unloads the code page module while
+    // other exit handlers (LeakSanitizer's among them) still walk the loaded modules.
+    static Converter& converter = *new Converter("UTF-8", "CP932");
     std::string out;
     if (!converter.Convert(cp932, out)) return std::nullopt;
     return out;

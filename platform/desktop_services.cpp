@@ -1,5 +1,6 @@
 #include "platform/desktop_services.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -37,6 +38,8 @@ std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& tit
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text,
                                              QMessageBox::Yes | QMessageBox::No, parent);
     box->setDefaultButton(QMessageBox::Yes);
+    // Plain はい and いいえ, without the pictures some styles put on standard buttons.
+    for (QAbstractButton* button : box->buttons()) button->setIcon(QIcon());
     return box;
 }
 

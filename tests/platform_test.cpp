@@ -64,6 +64,7 @@ TEST(QuestionBox, HasNoIconYesByDefaultAndJapaneseButtons) {
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
     EXPECT_TRUE(box->button(QMessageBox::Yes)->text().startsWith(QStringLiteral("はい")));
     EXPECT_TRUE(box->button(QMessageBox::No)->text().startsWith(QStringLiteral("いいえ")));
+    EXPECT_TRUE(box->button(QMessageBox::Yes)->icon().isNull());
 }
 
 TEST(FailureMessage, NamesTheFileOrTheValue) {

@@ -19,8 +19,7 @@ expect_report() {
   if [ "$until" = register ]; then
     screen=$(window_of "$shop")
     click "$screen" $CHECKOUT_REF
-    wait_window "^ミナトン$"
-    keys Return
+    answer_yes "^ミナトン$"
   fi
   wait_window "^エラー$"
   keys Return

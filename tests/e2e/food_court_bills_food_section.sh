@@ -13,10 +13,8 @@ enter_shop diner 200
 diner=$started
 meals=$screen
 click "$meals" 1320 8520 1335 500              # レジへ on 食事, 120 twips higher
-wait_window "^ミナトン$"
-keys Return
+answer_yes "^ミナトン$"
 register=$(next_window "$diner" "$meals")
-sleep 0.5
-[ "$(mark_pixels "$register" FF0000)" -gt 1000 ] || fail "the food court did not refuse 240 yen on a budget of 200"
+expect_mark "$register" FF0000 "the food court did not refuse 240 yen on a budget of 200"
 [ "$(cat "$WORK/yosan.txt")" = "$(printf '200\r\n')" ] || fail "the shared budget file"
 echo "PASS"

@@ -18,10 +18,7 @@ for file in kudamono yasai oniku osakana okashi nomimono syokuzi dezato cake; do
 done
 
 # メニュー → 食品売り場
-id=$(xdotool search --onlyvisible --name "「ミナトン」 for Windows" | tail -n1)
-xdotool mousemove --window "$id" 25 10 click 1
-sleep 0.5
-keys Down Return
+choose_food_section "$lobby"
 wait_window "お買い物ソフト「ミナトン」$"
 sleep 0.5
 heard=$(stat -c %s "$WORK/.audio")

@@ -54,7 +54,7 @@ typed() { xdotool type --delay 60 "$1"; sleep 0.2; }
 # Waits for a started program to end and prints its exit code.
 exit_code_of() {
   local pid=$1 code=0
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -110,9 +110,42 @@ mark_pixels() {
   /usr/bin/convert "$WORK/.shot.png" -crop 177x177+80+72 +repage txt:- | grep -c "#$colour" || true
 }
 
+# Waits until the register's mark shows a colour ("0000FF" blue, "FF0000" red), or, with
+# "none", until it shows no blue and no red at all.
+expect_mark() {
+  local id=$1 colour=$2 why=$3
+  for _ in $(seq 50); do
+    if [ "$colour" = none ]; then
+      [ "$(mark_pixels "$id" 0000FF)" -eq 0 ] && [ "$(mark_pixels "$id" FF0000)" -eq 0 ] && return 0
+    else
+      [ "$(mark_pixels "$id" "$colour")" -gt 1000 ] && return 0
+    fi
+    sleep 0.1
+  done
+  fail "$why"
+}
+
+# Opens the launcher's menu メニュー and chooses its first entry, 食品売り場.
+choose_food_section() {
+  local lobby=$1 windows
+  windows=$(xdotool search --onlyvisible --pid "$lobby" 2>/dev/null | wc -l)
+  xdotool mousemove --window "$(window_of "$lobby" "「ミナトン」 for Windows")" 25 10 click 1
+  for _ in $(seq 50); do  # the menu opens as a window of its own
+    [ "$(xdotool search --onlyvisible --pid "$lobby" 2>/dev/null | wc -l)" -gt "$windows" ] && break
+    sleep 0.1
+  done
+  keys Down Return
+}
+
+# Answers the Yes/No box whose title matches with はい, the default button.
+answer_yes() {
+  wait_window "$1"
+  keys Return
+}
+
 # Waits until a process that is not our child has ended.
 wait_gone() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$1" 2>/dev/null || return 0
     sleep 0.1
   done

@@ -16,13 +16,11 @@ click "$w" $NEXT_REF
 w=$(next_window "$shop" "$w")
 grep -q '^240' "$WORK/kudamono2.txt" || fail "the pencils were not written to kudamono2.txt"
 click "$w" $CHECKOUT_REF
-wait_window "^ミナトン$"
-keys Return
+answer_yes "^ミナトン$"
 w=$(next_window "$shop" "$w")
-sleep 0.5
+expect_mark "$w" 0000FF "payment did not open"
 click "$w" $END
-sleep 0.5
-keys Return
+answer_yes "^お買い物ソフト「ミナトン」$"
 code=$(exit_code_of "$shop")
 [ "$code" = 0 ] || fail "the shop ended with code $code"
 after=$(cd "$WORK" && md5sum kudamono.txt yasai.txt oniku.txt osakana.txt okashi.txt \

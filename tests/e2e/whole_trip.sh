@@ -7,9 +7,7 @@ start_display
 start_program lobby
 lobby=$started
 wait_window "「ミナトン」 for Windows"
-xdotool mousemove --window "$(window_of "$lobby" "「ミナトン」 for Windows")" 25 10 click 1
-sleep 0.5
-keys Down Return                               # メニュー → 食品売り場
+choose_food_section "$lobby"
 wait_window "お買い物ソフト「ミナトン」$"
 shop=$(pgrep -f "$APP_DIR/grocer")
 typed 1000
@@ -18,18 +16,15 @@ sleep 0.5
 category=$(window_of "$shop")
 type_into "$category" $BOX0_REF 2
 click "$category" $CHECKOUT_REF               # レジへ
-wait_window "^ミナトン$"
-keys Return                                    # はい
+answer_yes "^ミナトン$"
 register=$(next_window "$shop" "$category")
-sleep 0.5
-[ "$(mark_pixels "$register" 0000FF)" -gt 1000 ] || fail "payment did not open with a blue mark"
+expect_mark "$register" 0000FF "payment did not open with a blue mark"
 type_into "$register" $NOTE1000 1
-[ "$(mark_pixels "$register" 0000FF)" -eq 0 ] || fail "typing a count did not clear the mark"
+expect_mark "$register" none "typing a count did not clear the mark"
 click "$register" $PAY
-[ "$(mark_pixels "$register" 0000FF)" -gt 1000 ] || fail "1000 yen for 240 was not accepted"
+expect_mark "$register" 0000FF "1000 yen for 240 was not accepted"
 click "$register" $END
-sleep 0.5
-keys Return                                    # はい
+answer_yes "^お買い物ソフト「ミナトン」$"
 wait_gone "$shop"
 for file in kudamono yasai oniku osakana okashi nomimono syokuzi dezato cake; do
   [ "$(cat "$WORK/$file.txt")" = "$(empty_cart)" ] || fail "$file.txt was not emptied"
