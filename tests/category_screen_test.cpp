@@ -11,6 +11,7 @@
 #include "common/store.h"
 #include "shop/category_layout.h"
 #include "shops/grocer/grocer_shop.h"
+#include "shops/stationer/stationer_shop.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/work_dir.h"
 
@@ -291,7 +292,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{ScreenName::Form5, "Label4(4)", {240, 8040, 1695, 375}},
                       PlaceCase{ScreenName::Form4, "Label5(3)", {12360, 4320, 615, 375}},
                       PlaceCase{ScreenName::Form9, "Image4(5)", {3720, 5400, 2775, 2385}},
-                      PlaceCase{ScreenName::Form8, "Label6", {8640, 480, 3255, 375}}));
+                      PlaceCase{ScreenName::Form8, "Label6", {8640, 480, 3255, 375}},
+                      PlaceCase{ScreenName::Form8, "Label3", {4800, 120, 3615, 735}},
+                      PlaceCase{ScreenName::Form3, "Command1", {9840, 8640, 1335, 495}},
+                      PlaceCase{ScreenName::Form3, "Label2(1)", {5880, 8760, 735, 375}},
+                      PlaceCase{ScreenName::Form3, "Label4(0)", {360, 4320, 1455, 375}},
+                      PlaceCase{ScreenName::Form6, "Label5(7)", {12480, 8040, 615, 375}},
+                      PlaceCase{ScreenName::Form6, "Label2(2)", {6600, 8760, 2655, 375}},
+                      PlaceCase{ScreenName::Form5, "Command1", {9720, 8640, 1335, 495}},
+                      PlaceCase{ScreenName::Form9, "Label3", {4920, 120, 3375, 735}}));
 
 TEST_F(CategoryScreenTest, ControlsSitAtTheirTwipsInPixels) {
     Open(ScreenName::Form7);
@@ -299,6 +308,31 @@ TEST_F(CategoryScreenTest, ControlsSitAtTheirTwipsInPixels) {
               QRect(144, 280, 41, 28));
     EXPECT_EQ(screen->geometry(), QRect(198, 64, 889, 623));
     EXPECT_EQ(screen->windowTitle(), QStringLiteral("お買い物ソフト「ミナトン」 for Windows"));
+}
+
+}  // namespace
+}  // namespace minaton
+
+namespace minaton {
+namespace {
+
+TEST(StationeryLayout, MatchesTheFoodSectionButForTheTitle) {
+    for (const CategoryConfig& category : StationerShop().categories) {
+        const CategoryConfig* food = GrocerShop().Category(category.screen);
+        ASSERT_NE(food, nullptr);
+        auto stationery = PlaceCategoryControls(category.layout);
+        auto reference = PlaceCategoryControls(food->layout);
+        const bool wider =
+            category.screen == ScreenName::Form3 || category.screen == ScreenName::Form4;
+        EXPECT_EQ(stationery.at(QStringLiteral("Label3")).width,
+                  wider ? 3495 : reference.at(QStringLiteral("Label3")).width);
+        stationery.erase(QStringLiteral("Label3"));
+        reference.erase(QStringLiteral("Label3"));
+        EXPECT_EQ(stationery, reference) << FormName(category.screen).toStdString();
+        EXPECT_EQ(category.windowLeft, food->windowLeft);
+        EXPECT_EQ(category.windowTop, food->windowTop);
+        EXPECT_EQ(category.focusOrder, food->focusOrder);
+    }
 }
 
 }  // namespace
