@@ -2,11 +2,11 @@
 
 namespace minaton {
 
-namespace {
-
 QString Indexed(const char* array, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
 }
+
+namespace {
 
 // The food section's fruit screen, in twips.
 std::map<QString, TwipsRect> ReferenceLayout() {

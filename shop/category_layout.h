@@ -8,6 +8,9 @@
 
 namespace minaton {
 
+// The name of a control of an array, as "Text2(3)".
+QString Indexed(const char* array, int index);
+
 // Where every visible control of a category screen sits: the reference layout with the
 // screen's shift and changes applied. Keys are the controls' names ("Text2(3)", "Label6").
 std::map<QString, TwipsRect> PlaceCategoryControls(const CategoryLayout& layout);

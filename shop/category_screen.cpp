@@ -12,10 +12,6 @@ namespace {
 const QString kNegativeMessage = QStringLiteral("負の数は不適です！");
 const QString kFractionMessage = QStringLiteral("小数は不適です！");
 
-QString Indexed(const char* array, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
-
 // "【ハム】" is read out as "ハム".
 QString SpokenName(const char* bracketedName) {
     QString name = QString::fromUtf8(bracketedName);

@@ -15,10 +15,10 @@ struct MoneyRow {
     const char* captionName;
     const char* caption;
     const char* pictureName;
-    TwipsRect caption_at;
-    TwipsRect picture_at;
-    TwipsRect box_at;
-    TwipsRect unit_at;
+    TwipsRect captionAt;
+    TwipsRect pictureAt;
+    TwipsRect boxAt;
+    TwipsRect unitAt;
     const char* unit;
     const char* spoken;
 };
@@ -157,14 +157,14 @@ void RegisterScreen::BuildControls() {
     for (int i = 0; i < 9; ++i) {
         const MoneyRow& row = kMoneyRows[i];
         const QString spoken = QString::fromUtf8(row.spoken);
-        AddLabel(this, QString::fromLatin1(row.captionName), row.caption_at,
+        AddLabel(this, QString::fromLatin1(row.captionName), row.captionAt,
                  QString::fromUtf8(row.caption), {.points = 12, .alignment = Qt::AlignHCenter});
-        AddPicture(this, QString::fromLatin1(row.pictureName), row.picture_at,
+        AddPicture(this, QString::fromLatin1(row.pictureName), row.pictureAt,
                    MoneyPicture(kMoneyValues[i]), true, QStringLiteral("%1の絵").arg(spoken));
         counts_[i] = AddTypingBox(
-            this, QStringLiteral("Text3(%1)").arg(i), row.box_at, kWindowFontPoints,
+            this, QStringLiteral("Text3(%1)").arg(i), row.boxAt, kWindowFontPoints,
             QStringLiteral("出す%1の数（%2）").arg(spoken, QString::fromUtf8(row.unit)));
-        AddLabel(this, QStringLiteral("Label17(%1)").arg(i), row.unit_at,
+        AddLabel(this, QStringLiteral("Label17(%1)").arg(i), row.unitAt,
                  QString::fromUtf8(row.unit), {.points = kWindowFontPoints});
         connect(counts_[i], &QLineEdit::textChanged, this, [this] { SetMarkText({}); });
     }
