@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -66,7 +68,6 @@ QLabel* AddLabel(QWidget* parent, const QString& objectName, const TwipsRect& wh
     label->setObjectName(objectName);
     label->setGeometry(where.ToPixels());
     label->setFont(ScreenFont(look.points, look.bold));
-    label->setWordWrap(true);
     label->setIndent(0);
     if (look.color.isValid()) SetTextColor(label, look.color);
     if (look.border) {
@@ -74,9 +75,33 @@ QLabel* AddLabel(QWidget* parent, const QString& objectName, const TwipsRect& wh
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setLineWidth(1);
     }
+    // A box of two lines or more wraps its text. A one-line box keeps its line whole: where
+    // this font runs wider than the one the layout was made with, the box grows to the right,
+    // as far as its window allows.
+    const QFontMetrics metrics = label->fontMetrics();
+    const bool oneLine = 2 * label->contentsRect().height() < 3 * metrics.height();
+    label->setWordWrap(!oneLine);
+    if (oneLine && !text.isEmpty() && parent != nullptr) {
+        const int frame = label->width() - label->contentsRect().width();
+        const auto lineWidth = [&text](const QFontMetrics& m) {
+            return m.boundingRect(QRect(), Qt::AlignLeft, text).width();
+        };
+        const int needed = lineWidth(metrics) + frame;
+        const int room = parent->width() - label->x();
+        if (needed > label->width()) label->resize(std::min(needed, room), label->height());
+        if (needed > room) {
+            // Even the window is too narrow: the letters move a little closer together.
+            QFont font = label->font();
+            for (int percent = 99; percent >= 85; --percent) {
+                font.setLetterSpacing(QFont::PercentageSpacing, percent);
+                if (lineWidth(QFontMetrics(font)) + frame <= room) break;
+            }
+            label->setFont(font);
+        }
+    }
     // Text sits at the top like every label of these screens, unless the line is taller than
     // the box (a large title): then it is centred so the box trims both edges alike.
-    const bool tallerThanBox = label->fontMetrics().height() > label->contentsRect().height();
+    const bool tallerThanBox = metrics.height() > label->contentsRect().height();
     label->setAlignment(look.alignment | (tallerThanBox ? Qt::AlignVCenter : Qt::AlignTop));
     if (look.background.isValid()) {
         QPalette palette = label->palette();
