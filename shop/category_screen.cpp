@@ -1,5 +1,7 @@
 #include "shop/category_screen.h"
 
+#include <algorithm>
+
 #include "assets/decoration.h"
 #include "common/numbers.h"
 #include "common/store.h"
@@ -121,13 +123,13 @@ double CategoryScreen::Quantity(int slot) const {
 }
 
 CategoryScreen::QuantityCheck CategoryScreen::CheckQuantities() const {
+    std::array<double, 8> q{};
+    for (int i = 0; i < 8; ++i) q[i] = Quantity(i);
     // Every box is tested for a negative number before any is tested for a fraction.
-    for (int i = 0; i < 8; ++i) {
-        if (Quantity(i) < 0) return QuantityCheck::NegativeQuantity;
+    if (std::any_of(q.begin(), q.end(), [](double x) { return x < 0; })) {
+        return QuantityCheck::NegativeQuantity;
     }
-    for (int i = 0; i < 8; ++i) {
-        if (!IsWhole(Quantity(i))) return QuantityCheck::FractionalQuantity;
-    }
+    if (!std::all_of(q.begin(), q.end(), IsWhole)) return QuantityCheck::FractionalQuantity;
     return QuantityCheck::QuantitiesOk;
 }
 

@@ -12,6 +12,7 @@
 #include "shop/category_layout.h"
 #include "shops/grocer/grocer_shop.h"
 #include "shops/stationer/stationer_shop.h"
+#include "tests/support/driving.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/work_dir.h"
 
@@ -36,11 +37,9 @@ protected:
     QLineEdit* Box(int i) {
         return screen->findChild<QLineEdit*>(QStringLiteral("Text2(%1)").arg(i));
     }
-    QPushButton* Button(const char* name) {
-        return screen->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
+    QPushButton* Button(const char* name) { return testing::ButtonOf(*screen, name); }
     QString Message() { return screen->findChild<QLabel*>(QStringLiteral("Label6"))->text(); }
-    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    void Click(const char* name) { testing::ClickButton(*screen, name); }
     void Type(std::initializer_list<std::pair<int, const char*>> texts) {
         for (const auto& [box, text] : texts) Box(box)->setText(QString::fromUtf8(text));
     }

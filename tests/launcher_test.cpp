@@ -1,3 +1,5 @@
+#include "lobby/launcher.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,8 +10,8 @@
 
 #include "common/store.h"
 #include "lobby/guide_screen.h"
-#include "lobby/launcher.h"
 #include "lobby/title_screen.h"
+#include "tests/support/driving.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/work_dir.h"
 
@@ -38,13 +40,14 @@ protected:
     TitleScreen* Title() { return qobject_cast<TitleScreen*>(launcher.CurrentScreen()); }
     GuideScreen* Guide() { return qobject_cast<GuideScreen*>(launcher.CurrentScreen()); }
     QPushButton* Button(const char* name) {
-        return launcher.CurrentScreen()->findChild<QPushButton*>(QString::fromLatin1(name));
+        return testing::ButtonOf(*launcher.CurrentScreen(), name);
     }
     QAction* Entry(const char* name) {
         return launcher.CurrentScreen()->findChild<QAction*>(QString::fromLatin1(name));
     }
     void ExpectEveryCartEmpty() {
-        const std::string empty = "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n0\r\n";
+        const std::string empty =
+            "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n0\r\n";
         for (int family : {1, 2}) {
             for (const char* file : CartFamily::Family(family).cartFiles) {
                 EXPECT_EQ(dir.Bytes(file), empty) << file;
@@ -72,7 +75,9 @@ TEST_F(LauncherTest, TheMenuStopsTheMusicAndStartsEachShop) {
     const struct {
         const char* entry;
         const char* program;
-    } rows[] = {{"m01", "grocer.exe"}, {"m02", "stationer.exe"}, {"m101", "diner.exe"},
+    } rows[] = {{"m01", "grocer.exe"},
+                {"m02", "stationer.exe"},
+                {"m101", "diner.exe"},
                 {"m01", "grocer.exe"}};
     std::vector<QString> expected;
     for (const auto& row : rows) {
@@ -137,8 +142,10 @@ TEST_F(LauncherTest, TheInstructionsShowElevenLinesWithTheirIndices) {
         EXPECT_GT(line->y(), lastTop) << index;
         lastTop = line->y();
     }
-    EXPECT_TRUE(Guide()->findChild<QLabel*>(QStringLiteral("Label1(9)"))->text().startsWith(u'\u3000'));
-    EXPECT_FALSE(Guide()->findChild<QLabel*>(QStringLiteral("Label1(3)"))->text().startsWith(u'\u3000'));
+    EXPECT_TRUE(
+        Guide()->findChild<QLabel*>(QStringLiteral("Label1(9)"))->text().startsWith(u'\u3000'));
+    EXPECT_FALSE(
+        Guide()->findChild<QLabel*>(QStringLiteral("Label1(3)"))->text().startsWith(u'\u3000'));
 }
 
 TEST_F(LauncherTest, TitleFocusOrder) {

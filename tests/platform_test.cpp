@@ -32,9 +32,9 @@ TEST(Twips, FifteenMakeAPixel) {
 }
 
 TEST(Fonts, TakeTheFirstInstalledGothicAtNinetySixDpi) {
-    EXPECT_EQ(ScreenFontFamilies(), (QStringList{QStringLiteral("ＭＳ Ｐゴシック"),
-                                                 QStringLiteral("MS PGothic"),
-                                                 QStringLiteral("IPAPGothic")}));
+    EXPECT_EQ(ScreenFontFamilies(),
+              (QStringList{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                           QStringLiteral("IPAPGothic")}));
     const QFont font = ScreenFont(14.25, true);
     // This machine has the metric twin only (fonts-ipafont-gothic).
     EXPECT_EQ(font.family(), QStringLiteral("IPAPGothic"));
@@ -140,9 +140,9 @@ TEST(HighDensity, PicturesUseTheirSharpTwinsAtTheSameLayoutSize) {
     EXPECT_EQ(crest.size(), QSize(84, 82));
     EXPECT_EQ(crest.deviceIndependentSize().toSize(), QSize(42, 41));
     QWidget parent;
-    QLabel* picture = AddPicture(&parent, QStringLiteral("Image3"), {240, 8520, 630, 615},
-                                 QStringLiteral(":/minaton/pictures/crest.jpg"), false,
-                                 QStringLiteral("crest"));
+    QLabel* picture =
+        AddPicture(&parent, QStringLiteral("Image3"), {240, 8520, 630, 615},
+                   QStringLiteral(":/minaton/pictures/crest.jpg"), false, QStringLiteral("crest"));
     EXPECT_EQ(picture->geometry(), QRect(16, 568, 42, 41));
 }
 

@@ -12,6 +12,7 @@
 #include "shops/diner/diner_shop.h"
 #include "shops/grocer/grocer_shop.h"
 #include "shops/stationer/stationer_shop.h"
+#include "tests/support/driving.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/work_dir.h"
 
@@ -55,10 +56,8 @@ protected:
     }
     QString Text(const char* name) { return Label(name)->text(); }
     QColor Color(const char* name) { return Label(name)->palette().color(QPalette::WindowText); }
-    QPushButton* Button(const char* name) {
-        return screen->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
-    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    QPushButton* Button(const char* name) { return testing::ButtonOf(*screen, name); }
+    void Click(const char* name) { testing::ClickButton(*screen, name); }
     bool CountsEnabled() {
         bool all = Button("Command4")->isEnabled();
         for (int i = 0; i < 9; ++i) all = all && Count(i)->isEnabled();

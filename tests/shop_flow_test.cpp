@@ -11,6 +11,7 @@
 #include "shops/diner/diner_shop.h"
 #include "shops/grocer/grocer_shop.h"
 #include "shops/stationer/stationer_shop.h"
+#include "tests/support/driving.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/work_dir.h"
 
@@ -39,10 +40,8 @@ protected:
     QString ScreenName() { return Screen()->objectName(); }
     QLineEdit* Box(const QString& name) { return Screen()->findChild<QLineEdit*>(name); }
     QLineEdit* Quantity(int i) { return Box(QStringLiteral("Text2(%1)").arg(i)); }
-    QPushButton* Button(const char* name) {
-        return Screen()->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
-    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    QPushButton* Button(const char* name) { return testing::ButtonOf(*Screen(), name); }
+    void Click(const char* name) { testing::ClickButton(*Screen(), name); }
     void EnterBudget(const char* amount) {
         Box(QStringLiteral("Text1"))->setText(QString::fromUtf8(amount));
         Click("Command1");
@@ -84,7 +83,8 @@ TEST_P(EveryShop, WalksTheChainBothWaysAndBillsOneOfEverything) {
         const CategoryConfig& category = shop->categories[k];
         ASSERT_EQ(ScreenName(), FormName(shop->chain[k]));
         EXPECT_EQ(CountOpenScreens(), 1);
-        EXPECT_EQ(Screen()->windowTitle(), QStringLiteral("お買い物ソフト「ミナトン」 for Windows"));
+        EXPECT_EQ(Screen()->windowTitle(),
+                  QStringLiteral("お買い物ソフト「ミナトン」 for Windows"));
         EXPECT_EQ(Screen()->geometry().topLeft(),
                   QPoint(category.windowLeft / 15, category.windowTop / 15));
         for (int i = 0; i < 8; ++i) Quantity(i)->setText(QStringLiteral("1"));
@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shops, EveryShop,
     ::testing::Values(
         ShopCase{"grocer", &GrocerShop, {1160, 760, 6750, 5820, 2530, 2620, 1710, 2770}, 24120},
-        ShopCase{"stationer", &StationerShop, {560, 2280, 2750, 3310, 3800, 580, 1530, 1250}, 16060},
+        ShopCase{
+            "stationer", &StationerShop, {560, 2280, 2750, 3310, 3800, 580, 1530, 1250}, 16060},
         ShopCase{"diner", &DinerShop, {5600, 2280, 2790, 4450}, 15120}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -140,7 +141,8 @@ TEST_P(SlotPrices, SameNamedItemsKeepTheirOwnPrices) {
     Start(row.shop());
     EnterBudget("1000");
     while (ScreenName() != FormName(row.screen)) Click("Command4");
-    for (const auto& [slot, text] : row.quantities) Quantity(slot)->setText(QString::fromUtf8(text));
+    for (const auto& [slot, text] : row.quantities)
+        Quantity(slot)->setText(QString::fromUtf8(text));
     Click("Command1");
     EXPECT_EQ(ReadCartFile(shop->Category(row.screen)->cartFile).subtotal, row.subtotal);
 }
@@ -232,14 +234,14 @@ TEST_P(BudgetTest, TakesOnlyAWholeAmountAboveZero) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, BudgetTest,
-    ::testing::Values(BudgetCase{"1000", 1000}, BudgetCase{"1000円", 1000},
-                      BudgetCase{" 1000", 1000}, BudgetCase{"1e3", 1000},
-                      BudgetCase{"1000.0", 1000}, BudgetCase{"１０００", 1000},
-                      BudgetCase{"2147483647", 2147483647}, BudgetCase{"0", 0},
-                      BudgetCase{"-500", 0}, BudgetCase{"1000.5", 0}, BudgetCase{"", 0},
-                      BudgetCase{"abc", 0}, BudgetCase{"-0", 0}));
+INSTANTIATE_TEST_SUITE_P(Rows, BudgetTest,
+                         ::testing::Values(BudgetCase{"1000", 1000}, BudgetCase{"1000円", 1000},
+                                           BudgetCase{" 1000", 1000}, BudgetCase{"1e3", 1000},
+                                           BudgetCase{"1000.0", 1000}, BudgetCase{"１０００", 1000},
+                                           BudgetCase{"2147483647", 2147483647}, BudgetCase{"0", 0},
+                                           BudgetCase{"-500", 0}, BudgetCase{"1000.5", 0},
+                                           BudgetCase{"", 0}, BudgetCase{"abc", 0},
+                                           BudgetCase{"-0", 0}));
 
 TEST_F(ShopFlowTest, ABudgetBeyond32BitsStopsWithNothingWritten) {
     Start(GrocerShop());
