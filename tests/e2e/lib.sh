@@ -14,12 +14,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failure shows what the programs printed, so a fault seen once in CI can be read afterwards.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$LOG" ]; then echo "-- what the programs printed:" >&2; tail -n 40 "$LOG" >&2; fi
+  exit 1
+}
 
 start_display() {
   local fifo="$WORK/.display"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # -noreset: otherwise the server resets when its last program ends and refuses the next one
+  # for a moment.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   pids+=($!)
   read -r -t 10 number <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$number"
