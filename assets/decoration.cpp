@@ -1,5 +1,8 @@
 #include "assets/decoration.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 namespace minaton {
 
 const QString kCrestPicture = QStringLiteral(":/minaton/pictures/crest.jpg");
@@ -16,8 +19,13 @@ QString MoneyPicture(int yen) { return QStringLiteral(":/minaton/pictures/money/
 
 QIcon ProgramIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/minaton/icon/app-icon-%1.png").arg(size), QSize(size, size));
+    // Every size goes to the window system with each window; the 256 drawing is left to the
+    // installed icon theme, where menus and app grids take it.
+    for (int size : {16, 32, 48, 64, 128}) {
+        // Read as PNG outright: guessing the format would load and ask every image plugin.
+        QImageReader reader(QStringLiteral(":/minaton/icon/app-icon-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImageReader(&reader));
     }
     return icon;
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPixmapCache>
 #include <QKeyEvent>
@@ -130,7 +131,9 @@ QPixmap LoadPicture(const QString& resource, QSize shownSize) {
         twin.insert(twin.lastIndexOf(u'.'), QStringLiteral("@2x"));
         if (QFile::exists(twin)) file = twin;
     }
-    QImageReader reader(file);
+    // The format is the file's own suffix: guessing it would load and ask every image plugin.
+    QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
     // Decoding straight to the shown size keeps the decoder's work and the pixmap small.
     if (shownSize.isValid()) reader.setScaledSize(shownSize * density);
     picture = QPixmap::fromImageReader(&reader);

@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "assets/decoration.h"
 #include "common/numbers.h"
 #include "common/store.h"
 #include "platform/controls.h"
@@ -131,6 +134,21 @@ TEST(ScreenButton, EnterAndSpacePressIt) {
 
 namespace minaton {
 namespace {
+
+TEST(Pictures, DecodeByTheirOwnFormat) {
+    // A JPEG drawing and the PNG icon decode with their format given, at any density.
+    const QPixmap crest = LoadPicture(QStringLiteral(":/minaton/pictures/crest.jpg"));
+    ASSERT_FALSE(crest.isNull());
+    EXPECT_EQ(crest.deviceIndependentSize().toSize(), QSize(42, 41));
+    const QIcon icon = ProgramIcon();
+    EXPECT_EQ(icon.availableSizes(),
+              (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+    for (const QSize& size : icon.availableSizes()) {
+        const QImage image = icon.pixmap(size, 1.0).toImage();
+        ASSERT_EQ(image.size(), size);
+        EXPECT_GT(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 0) << size.width();
+    }
+}
 
 // Runs on a screen of twice the density (see the test command); skipped elsewhere.
 TEST(HighDensity, PicturesUseTheirSharpTwinsAtTheSameLayoutSize) {

@@ -3,6 +3,10 @@
 # program writes the cart.
 source "$(dirname "$0")/lib.sh"
 reset_family ""
+# Libraries lying in the working directory are never loaded.
+for library in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6 libstdc++.so.6 libc.so.6; do
+  echo "not a library" >"$WORK/$library"
+done
 start_display
 enter_shop grocer 1000
 keys Tab      # from レジへ to the first quantity box
