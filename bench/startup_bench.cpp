@@ -26,25 +26,55 @@ public:
             throw std::runtime_error("no X server (xcb error " + std::to_string(error) + ")");
         }
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // Maps of new windows, and the answers to pings, which programs send to the root window.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
         pidAtom_ = Atom("_NET_WM_PID");
+        protocolsAtom_ = Atom("WM_PROTOCOLS");
+        pingAtom_ = Atom("_NET_WM_PING");
         xcb_flush(connection_);
     }
     ~Display() { xcb_disconnect(connection_); }
 
-    // Waits for a top-level window of the process to be mapped.
+    // Waits for a top-level window of the process to be mapped and drawn. A mapped window may
+    // still be blank while the program finishes its opening work, so the window is pinged: the
+    // program answers once its event loop runs again, after it has drawn the first exposure.
     void WaitForWindowOf(pid_t pid) {
+        const xcb_window_t window = WaitForMapOf(pid);
+        xcb_client_message_event_t ping{};
+        ping.response_type = XCB_CLIENT_MESSAGE;
+        ping.format = 32;
+        ping.window = window;
+        ping.type = protocolsAtom_;
+        ping.data.data32[0] = pingAtom_;
+        ping.data.data32[1] = XCB_CURRENT_TIME;
+        ping.data.data32[2] = window;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&ping));
+        xcb_flush(connection_);
         while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
-            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            const bool answer = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                                message->type == protocolsAtom_ &&
+                                message->data.data32[0] == pingAtom_ &&
+                                message->data.data32[2] == window;
             std::free(event);
-            if (mapped && PidOf(window) == pid) return;
+            if (answer) return;
         }
         throw std::runtime_error("the X connection ended");
     }
 
 private:
+    xcb_window_t WaitForMapOf(pid_t pid) {
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            std::free(event);
+            if (mapped && PidOf(window) == pid) return window;
+        }
+        throw std::runtime_error("the X connection ended");
+    }
+
     xcb_atom_t Atom(const char* name) {
         auto* reply = xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
@@ -67,13 +97,19 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
     xcb_atom_t pidAtom_;
+    xcb_atom_t protocolsAtom_;
+    xcb_atom_t pingAtom_;
 };
 
-// A working directory with empty carts, as the launcher leaves it.
+// A working directory with empty carts, as the launcher leaves it, and the sound files, so
+// the launcher loads its music as it does in a classroom.
 const fs::path& WorkDir() {
     static const fs::path dir = [] {
         fs::path path = fs::temp_directory_path() / ("minaton-bench-" + std::to_string(getpid()));
         fs::create_directories(path);
+        for (const char* sound : {"smusic.mid", "endpinpon.wav", "Chimes.wav", "Chimes2.wav"}) {
+            fs::copy_file(fs::path(MINATON_APP_DIR) / sound, path / sound);
+        }
         for (const char* name : {"kudamono", "yasai", "oniku", "osakana", "okashi", "nomimono",
                                  "syokuzi", "dezato", "cake"}) {
             for (const char* family : {"", "2"}) {

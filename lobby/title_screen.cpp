@@ -110,10 +110,15 @@ void TitleScreen::BuildMenu(QMenuBar* bar) {
 }
 
 void TitleScreen::Activate() {
-    SoundCue(*player_, cues::kLauncherMusic);
-    for (int family : {1, 2}) {
-        for (const char* cartFile : CartFamily::Family(family).cartFiles) ResetCartFile(cartFile);
-    }
+    // Runs from the event loop once the screen is drawn, so a failure is reported here.
+    RunHandler(services_, [this] {
+        SoundCue(*player_, cues::kLauncherMusic);
+        for (int family : {1, 2}) {
+            for (const char* cartFile : CartFamily::Family(family).cartFiles) {
+                ResetCartFile(cartFile);
+            }
+        }
+    });
 }
 
 void TitleScreen::StartShop(const QString& programFile) {

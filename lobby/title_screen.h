@@ -26,6 +26,10 @@ public:
     void StartShop(const QString& programFile);
     void ConfirmExit();
 
+protected:
+    // Loading the music takes a good part of a tenth of a second; the screen is drawn first.
+    bool OpensOnceDrawn() const override { return true; }
+
 private:
     void BuildMenu(QMenuBar* bar);
 

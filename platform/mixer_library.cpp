@@ -36,8 +36,11 @@ bool Load(MixerLibrary& mixer) {
 bool OpenDevice(const MixerLibrary& mixer) {
     if (mixer.InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     mixer.Init(MIX_INIT_MID);
+    // The small General MIDI bank the set depends on comes first: the launcher loads its tune
+    // each time its title screen opens, and the system's default bank may be a far larger one
+    // (140 MB) that keeps the screen from drawing for a tenth of a second or more.
     for (const char* soundFont :
-         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+         {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"}) {
         struct stat info {};
         if (::stat(soundFont, &info) == 0) {
             mixer.SetSoundFonts(soundFont);

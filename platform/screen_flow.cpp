@@ -15,7 +15,7 @@ void ScreenFlow::Replace(ScreenWindow* next) {
     next->show();
     next->raise();
     next->activateWindow();
-    next->Activate();
+    next->StartOpeningStep();
 }
 
 }  // namespace minaton

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+#include <QExposeEvent>
 
 #include "common/store.h"
 #include "lobby/guide_screen.h"
@@ -37,6 +39,14 @@ protected:
         dir.Put("yosan2.txt", "500\r\n");
     }
     void Shutdown() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The title screen is drawn before its opening step runs; these wait for the step.
+    void OpenTitle() {
+        launcher.ShowTitle();
+        WaitForOpeningStep();
+    }
+    void WaitForOpeningStep() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return services.playerCommands.size() >= kMusic.size(); }));
+    }
     TitleScreen* Title() { return qobject_cast<TitleScreen*>(launcher.CurrentScreen()); }
     GuideScreen* Guide() { return qobject_cast<GuideScreen*>(launcher.CurrentScreen()); }
     QPushButton* Button(const char* name) {
@@ -63,15 +73,36 @@ protected:
 };
 
 TEST_F(LauncherTest, OpeningPlaysTheMusicAndEmptiesAllEighteenCarts) {
-    launcher.ShowTitle();
+    OpenTitle();
     ASSERT_NE(Title(), nullptr);
     EXPECT_EQ(services.playerCommands, kMusic);
     ExpectEveryCartEmpty();
     EXPECT_EQ(Title()->focusWidget()->objectName(), QStringLiteral("Picture1"));
 }
 
-TEST_F(LauncherTest, TheMenuStopsTheMusicAndStartsEachShop) {
+TEST_F(LauncherTest, TheOpeningStepWaitsForTheFirstDrawingAndRunsOnce) {
     launcher.ShowTitle();
+    EXPECT_TRUE(services.playerCommands.empty());  // not drawn yet: no music, carts untouched
+    EXPECT_EQ(ReadCartFile("kudamono.txt").subtotal, 360);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Title()));
+    WaitForOpeningStep();
+    ExpectEveryCartEmpty();
+
+    // The focus coming back and the window drawn again are no opening.
+    services.playerCommands.clear();
+    CartFile left;
+    left.subtotal = 980;
+    WriteCartFile("oniku.txt", left);
+    QApplication::setActiveWindow(Title());
+    QExposeEvent exposure(QRegion(Title()->rect()));
+    QCoreApplication::sendEvent(Title()->windowHandle(), &exposure);
+    QTest::qWait(50);
+    EXPECT_TRUE(services.playerCommands.empty());
+    EXPECT_EQ(ReadCartFile("oniku.txt").subtotal, 980);
+}
+
+TEST_F(LauncherTest, TheMenuStopsTheMusicAndStartsEachShop) {
+    OpenTitle();
     const struct {
         const char* entry;
         const char* program;
@@ -92,7 +123,7 @@ TEST_F(LauncherTest, TheMenuStopsTheMusicAndStartsEachShop) {
 }
 
 TEST_F(LauncherTest, ExitAsksAndEndsOnlyOnYesFromTheButtonOrTheMenu) {
-    launcher.ShowTitle();
+    OpenTitle();
     for (const bool fromMenu : {false, true}) {
         services.playerCommands.clear();
         services.answers = {false};
@@ -115,7 +146,7 @@ TEST_F(LauncherTest, ExitAsksAndEndsOnlyOnYesFromTheButtonOrTheMenu) {
 }
 
 TEST_F(LauncherTest, TheInstructionsRoundTripRestartsTheMusicAndEmptiesTheCartsAgain) {
-    launcher.ShowTitle();
+    OpenTitle();
     services.playerCommands.clear();
     QTest::mouseClick(Button("Command1"), Qt::LeftButton);
     ASSERT_NE(Guide(), nullptr);
@@ -126,6 +157,7 @@ TEST_F(LauncherTest, TheInstructionsRoundTripRestartsTheMusicAndEmptiesTheCartsA
     WriteCartFile("oniku.txt", left);  // a shop left something meanwhile
     QTest::mouseClick(Button("Command1"), Qt::LeftButton);
     ASSERT_NE(Title(), nullptr);
+    WaitForOpeningStep();
     EXPECT_EQ(services.playerCommands, kMusic);
     ExpectEveryCartEmpty();
     Shutdown();
