@@ -14,6 +14,7 @@
 
 #include "assets/decoration.h"
 #include "platform/error_report.h"
+#include "platform/fonts.h"
 #include "platform/program_start.h"
 #include "platform/sdl_sound_player.h"
 
@@ -31,6 +32,9 @@ void PrepareApplication(QApplication& application) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     }
     QApplication::setWindowIcon(ProgramIcon());
+    // Menus and question boxes in the screens' Japanese font too, rather than a Latin default
+    // that borrows its Japanese from another family (and costs a second font at start-up).
+    QApplication::setFont(ScreenFont(9));
 }
 
 std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
