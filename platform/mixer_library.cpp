@@ -16,8 +16,8 @@ bool Bind(void* library, const char* name, Function& function) {
 }
 
 bool Load(MixerLibrary& mixer) {
-    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    void* mix = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* sdl = dlopen(MINATON_SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* mix = dlopen(MINATON_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (sdl == nullptr || mix == nullptr) return false;
     return Bind(sdl, "SDL_InitSubSystem", mixer.InitSubSystem) &&
            Bind(sdl, "SDL_RWFromFile", mixer.RWFromFile) && Bind(mix, "Mix_Init", mixer.Init) &&
