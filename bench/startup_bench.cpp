@@ -36,9 +36,9 @@ public:
     }
     ~Display() { xcb_disconnect(connection_); }
 
-    // Waits for a top-level window of the process to be mapped and drawn. A mapped window may
-    // still be blank while the program finishes its opening work, so the window is pinged: the
-    // program answers once its event loop runs again, after it has drawn the first exposure.
+    // Waits for a top-level window of the process to be mapped and for the program to answer
+    // a ping. A mapped window stays blank while its program is still busy with its opening
+    // work; the answer comes only once the program's event loop runs, which draws the window.
     void WaitForWindowOf(pid_t pid) {
         const xcb_window_t window = WaitForMapOf(pid);
         xcb_client_message_event_t ping{};
