@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "common/store.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -107,14 +109,12 @@ const fs::path& WorkDir() {
     static const fs::path dir = [] {
         fs::path path = fs::temp_directory_path() / ("minaton-bench-" + std::to_string(getpid()));
         fs::create_directories(path);
-        for (const char* sound : {"smusic.mid", "endpinpon.wav", "Chimes.wav", "Chimes2.wav"}) {
-            fs::copy_file(fs::path(MINATON_APP_DIR) / sound, path / sound);
+        for (const fs::directory_entry& sound : fs::directory_iterator(MINATON_SOUND_DIR)) {
+            fs::copy_file(sound.path(), path / sound.path().filename());
         }
-        for (const char* name : {"kudamono", "yasai", "oniku", "osakana", "okashi", "nomimono",
-                                 "syokuzi", "dezato", "cake"}) {
-            for (const char* family : {"", "2"}) {
-                std::ofstream(path / (std::string(name) + family + ".txt"), std::ios::binary)
-                    << "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n0\r\n";
+        for (int family : {1, 2}) {
+            for (const char* cartFile : minaton::CartFamily::Family(family).cartFiles) {
+                minaton::ResetCartFile((path / cartFile).string());
             }
         }
         return path;
@@ -123,9 +123,11 @@ const fs::path& WorkDir() {
 }
 
 pid_t Spawn(const std::string& program) {
+    // Made once, before the fork: a child making it would make a folder of its own each time.
+    const fs::path& dir = WorkDir();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(WorkDir().c_str()) != 0) _exit(127);
+        if (chdir(dir.c_str()) != 0) _exit(127);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

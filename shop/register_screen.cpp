@@ -221,11 +221,10 @@ void RegisterScreen::CheckBill() {
         subtotals[slot] = ReadCartFile(family.cartFiles[slot]).subtotal;
     }
     const std::int32_t budget = ReadBudgetFile(family.budgetFile).budget;
-    std::int32_t bill = 0;
-    for (std::int32_t subtotal : subtotals) bill = CheckedAdd(bill, subtotal);
-    sougoukei_ = bill;
-    kingaku_ = sougoukei_;
-    if (sougoukei_ > budget) {
+    std::int32_t sougoukei = 0;  // the bill
+    for (std::int32_t subtotal : subtotals) sougoukei = CheckedAdd(sougoukei, subtotal);
+    kingaku_ = sougoukei;
+    if (sougoukei > budget) {
         RefusePayment(budget);
     } else {
         OpenPayment();

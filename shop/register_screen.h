@@ -50,8 +50,7 @@ private:
     QLabel* firstLine_ = nullptr;          // Label23
     QLabel* secondLine_ = nullptr;         // Label3, or Label30 in the food court
     QPushButton* pay_ = nullptr;           // Command4
-    std::int32_t sougoukei_ = 0;           // the bill
-    std::int32_t kingaku_ = 0;             // the amount due
+    std::int32_t kingaku_ = 0;             // the amount due: the bill of the opening check
 };
 
 }  // namespace minaton
