@@ -21,7 +21,7 @@ extern const QString kSchoolName;
 QString MoneyPicture(int yen);
 extern const QString kCashierPicture;  // 243 × 207
 
-// The program icon for windows, from 16 to 128 pixels.
+// The program icon for windows, from 16 to 64 pixels.
 QIcon ProgramIcon();
 
 }  // namespace minaton

@@ -142,7 +142,7 @@ TEST(Pictures, DecodeByTheirOwnFormat) {
     EXPECT_EQ(crest.deviceIndependentSize().toSize(), QSize(42, 41));
     const QIcon icon = ProgramIcon();
     EXPECT_EQ(icon.availableSizes(),
-              (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+              (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
     for (const QSize& size : icon.availableSizes()) {
         const QImage image = icon.pixmap(size, 1.0).toImage();
         ASSERT_EQ(image.size(), size);
