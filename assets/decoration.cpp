@@ -15,8 +15,6 @@ const QString kMascotName = QStringLiteral("飾りの絵：お店のマスコッ
 const QString kSchoolName = QStringLiteral("みなと特別支援学校");
 const QString kCashierPicture = QStringLiteral(":/minaton/pictures/cashier.jpg");
 
-QString MoneyPicture(int yen) { return QStringLiteral(":/minaton/pictures/money/yen%1.jpg").arg(yen); }
-
 QIcon ProgramIcon() {
     QIcon icon;
     // Every size is converted and sent to the window system with each window (the 128 drawing

@@ -1,5 +1,5 @@
-// What every program shows alike: the decorative pictures, the icon, the money pictures and
-// the school's name.
+// What every program shows alike: the decorative pictures, the icon, the cashier and the
+// school's name.
 #pragma once
 
 #include <QIcon>
@@ -17,8 +17,6 @@ extern const QString kMascotName;
 // The school that uses the set, on the launcher's title screen and at every register.
 extern const QString kSchoolName;
 
-// Coins and notes at the register, in the order 1, 5, 10, 50, 100, 500, 1000, 5000, 10000 yen.
-QString MoneyPicture(int yen);
 extern const QString kCashierPicture;  // 243 × 207
 
 // The program icon for windows, from 16 to 64 pixels.

@@ -11,7 +11,7 @@
 #include "common/store.h"
 #include "shop/register_screen.h"
 #include "shop/shop_program.h"
-#include "shops/grocer/grocer_shop.h"
+#include "shops/registry.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/work_dir.h"
 
@@ -46,7 +46,7 @@ void BM_ScreenChange(benchmark::State& state) {
     testing::WorkDir dir;
     dir.ResetFamily(1);
     testing::FakeServices services;
-    ShopProgram program(GrocerShop(), services);
+    ShopProgram program(ShopNamed("grocer").configuration(), services);
     program.GoToScreen(ScreenName::Form1);
     FlushClosedScreens();
     Percentiles percentiles;
@@ -72,7 +72,7 @@ void BM_RegisterOpening(benchmark::State& state) {
     Percentiles percentiles;
     for (auto _ : state) {
         percentiles.Time([&] {
-            RegisterScreen screen(GrocerShop(), changer, services);
+            RegisterScreen screen(ShopNamed("grocer").configuration(), changer, services);
             screen.show();
             screen.Activate();
         });

@@ -14,8 +14,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/store.h"
+#include "shops/registry.h"
 
 namespace {
 
@@ -200,14 +202,14 @@ void BM_Memory(benchmark::State& state, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const char* name : {"bare", "label", "lobby", "grocer", "stationer", "diner"}) {
-        benchmark::RegisterBenchmark((std::string("StartUp/") + name).c_str(), BM_StartUp,
-                                     std::string(name))
+    std::vector<std::string> programs{"bare", "label", "lobby"};
+    for (const minaton::ShopEntry& shop : minaton::Shops()) programs.push_back(shop.program);
+    for (const std::string& name : programs) {
+        benchmark::RegisterBenchmark(("StartUp/" + name).c_str(), BM_StartUp, name)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(15);
-        benchmark::RegisterBenchmark((std::string("Memory/") + name).c_str(), BM_Memory,
-                                     std::string(name))
+        benchmark::RegisterBenchmark(("Memory/" + name).c_str(), BM_Memory, name)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }

@@ -1,17 +1,14 @@
 #pragma once
 
-#include "platform/screen_window.h"
-#include "platform/services.h"
+#include "platform/screen.h"
 
 namespace minaton {
 
-class Launcher;
-
 // A fixed page telling the pupil how a shopping trip goes; 戻る leads back to the title.
-class GuideScreen : public ScreenWindow {
+class GuideScreen : public Screen {
     Q_OBJECT
 public:
-    GuideScreen(Launcher& launcher, PlatformServices& services);
+    GuideScreen(ScreenChanger& changer, PlatformServices& services);
 };
 
 }  // namespace minaton

@@ -6,14 +6,15 @@
 
 namespace minaton {
 
-void Launcher::ShowTitle() { Replace(new TitleScreen(*this, services_)); }
-
-void Launcher::ShowGuide() { Replace(new GuideScreen(*this, services_)); }
+ScreenWindow* Launcher::BuildScreen(ScreenName target) {
+    if (target == kGuideScreen) return new GuideScreen(*this, services_);
+    return new TitleScreen(*this, services_);
+}
 
 int RunLauncher(int argc, char** argv) {
     return RunProgram(argc, argv, "lobby", [](PlatformServices& services) {
         auto launcher = std::make_unique<Launcher>(services);
-        launcher->ShowTitle();
+        launcher->GoToScreen(kTitleScreen);
         return std::unique_ptr<ScreenFlow>(std::move(launcher));
     });
 }

@@ -5,15 +5,17 @@
 
 namespace minaton {
 
+inline constexpr ScreenName kTitleScreen = ScreenName::Form1;
+inline constexpr ScreenName kGuideScreen = ScreenName::Form2;
+
 // The launcher's two screens: the title and menu screen and the instructions.
 class Launcher : public ScreenFlow {
 public:
     explicit Launcher(PlatformServices& services) : services_(services) {}
 
-    void ShowTitle();
-    void ShowGuide();
-
 private:
+    ScreenWindow* BuildScreen(ScreenName target) override;
+
     PlatformServices& services_;
 };
 

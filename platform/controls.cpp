@@ -63,56 +63,6 @@ void SetTextColor(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
-QLabel* AddLabel(QWidget* parent, const QString& objectName, const TwipsRect& where,
-                 const QString& text, const TextLook& look) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setGeometry(where.ToPixels());
-    label->setFont(ScreenFont(look.points, look.bold));
-    label->setIndent(0);
-    if (look.color.isValid()) SetTextColor(label, look.color);
-    if (look.border) {
-        // A sunken edge keeps its own colours whatever colour the text takes.
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setLineWidth(1);
-    }
-    // A box of two lines or more wraps its text. A one-line box keeps its line whole: where
-    // this font runs wider than the one the layout was made with, the box grows to the right,
-    // as far as its window allows.
-    const QFontMetrics metrics = label->fontMetrics();
-    const bool oneLine = 2 * label->contentsRect().height() < 3 * metrics.height();
-    label->setWordWrap(!oneLine);
-    if (oneLine && !text.isEmpty() && parent != nullptr) {
-        const int frame = label->width() - label->contentsRect().width();
-        const auto lineWidth = [&text](const QFontMetrics& m) {
-            return m.boundingRect(QRect(), Qt::AlignLeft, text).width();
-        };
-        const int needed = lineWidth(metrics) + frame;
-        const int room = parent->width() - label->x();
-        if (needed > label->width()) label->resize(std::min(needed, room), label->height());
-        if (needed > room) {
-            // Even the window is too narrow: the letters move a little closer together.
-            QFont font = label->font();
-            for (int percent = 99; percent >= 85; --percent) {
-                font.setLetterSpacing(QFont::PercentageSpacing, percent);
-                if (lineWidth(QFontMetrics(font)) + frame <= room) break;
-            }
-            label->setFont(font);
-        }
-    }
-    // Text sits at the top like every label of these screens, unless the line is taller than
-    // the box (a large title): then it is centred so the box trims both edges alike.
-    const bool tallerThanBox = metrics.height() > label->contentsRect().height();
-    label->setAlignment(look.alignment | (tallerThanBox ? Qt::AlignVCenter : Qt::AlignTop));
-    if (look.background.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, look.background);
-        label->setPalette(palette);
-        label->setAutoFillBackground(true);
-    }
-    return label;
-}
-
 QPixmap LoadPicture(const QString& resource, QSize shownSize) {
     const qreal density = qGuiApp->devicePixelRatio();
     // A screen shows the same pictures each time it opens; they are decoded once.
@@ -140,42 +90,6 @@ QPixmap LoadPicture(const QString& resource, QSize shownSize) {
     picture.setDevicePixelRatio(shownSize.isValid() ? density : file == resource ? 1.0 : 2.0);
     QPixmapCache::insert(key, picture);
     return picture;
-}
-
-QLabel* AddPicture(QWidget* parent, const QString& objectName, const TwipsRect& where,
-                   const QString& resource, bool stretched, const QString& accessibleName) {
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(objectName);
-    picture->setAccessibleName(accessibleName);
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QRect box = where.ToPixels();
-    const QPixmap pixmap = LoadPicture(resource, stretched ? box.size() : QSize());
-    picture->setPixmap(pixmap);
-    picture->setGeometry(stretched ? box
-                                   : QRect(box.topLeft(), pixmap.deviceIndependentSize().toSize()));
-    return picture;
-}
-
-TypingBox* AddTypingBox(QWidget* parent, const QString& objectName, const TwipsRect& where,
-                        double points, const QString& accessibleName) {
-    auto* box = new TypingBox(parent);
-    box->setObjectName(objectName);
-    box->setAccessibleName(accessibleName);
-    box->setGeometry(where.ToPixels());
-    box->setFont(ScreenFont(points));
-    return box;
-}
-
-ScreenButton* AddButton(QWidget* parent, const QString& objectName, const TwipsRect& where,
-                        const QString& text, double points) {
-    auto* button = new ScreenButton(text, parent);
-    button->setObjectName(objectName);
-    button->setGeometry(where.ToPixels());
-    button->setFont(ScreenFont(points));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
 }
 
 }  // namespace minaton

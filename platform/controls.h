@@ -1,27 +1,13 @@
-// The few kinds of control the screens are made of, created at their twips positions.
+// The controls the screens are made of that behave differently from Qt's own.
 #pragma once
 
 #include <QColor>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QString>
 
-#include "platform/twips.h"
-
 namespace minaton {
-
-inline const QColor kRed(255, 0, 0);
-inline const QColor kBlue(0, 0, 255);
-
-struct TextLook {
-    double points = 9;
-    bool bold = false;
-    QColor color;  // invalid: the system's text colour
-    Qt::Alignment alignment = Qt::AlignLeft;
-    bool border = false;
-    QColor background;  // invalid: the window's own
-};
 
 // A push button that Enter presses as well as Space, and never a default button.
 class ScreenButton : public QPushButton {
@@ -43,22 +29,10 @@ public:
     void SetInputEnabled(bool enabled);
 };
 
-QLabel* AddLabel(QWidget* parent, const QString& objectName, const TwipsRect& where,
-                 const QString& text, const TextLook& look);
 void SetTextColor(QWidget* widget, const QColor& color);
 
 // A picture of the program's resources, in the sharpest form the screen can show, stretched to
 // `shownSize` (in logical pixels) or at its natural size when that is invalid.
 QPixmap LoadPicture(const QString& resource, QSize shownSize = {});
-
-// A picture from the program's resources; stretched to its box or shown at natural size.
-QLabel* AddPicture(QWidget* parent, const QString& objectName, const TwipsRect& where,
-                   const QString& resource, bool stretched, const QString& accessibleName);
-
-TypingBox* AddTypingBox(QWidget* parent, const QString& objectName, const TwipsRect& where,
-                        double points, const QString& accessibleName);
-
-ScreenButton* AddButton(QWidget* parent, const QString& objectName, const TwipsRect& where,
-                        const QString& text, double points);
 
 }  // namespace minaton

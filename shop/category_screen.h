@@ -1,50 +1,40 @@
 #pragma once
 
-#include <QLabel>
 #include <array>
 #include <cstdint>
-#include <memory>
 
-#include "common/sound_cue.h"
 #include "platform/controls.h"
-#include "platform/screen_window.h"
-#include "platform/services.h"
-#include "shop/screen_changer.h"
+#include "platform/screen.h"
 #include "shop/shop_config.h"
+
+class QLabel;
 
 namespace minaton {
 
 // One category of a shop: eight items, a quantity box under each, and three ways out.
-class CategoryScreen : public ScreenWindow {
+class CategoryScreen : public Screen {
     Q_OBJECT
 public:
-    enum class QuantityCheck { QuantitiesOk, NegativeQuantity, FractionalQuantity };
-
-    CategoryScreen(const CategoryConfig& config, const QString& caption, ScreenChanger& changer,
+    CategoryScreen(const ShopConfig& shop, const CategoryConfig& category, ScreenChanger& changer,
                    PlatformServices& services);
-    ~CategoryScreen() override;
-
-    void Activate() override { LoadCart(); }
-
-    void LoadCart();
-    QuantityCheck CheckQuantities() const;
-    std::int32_t ComputeSubtotal() const;
-    void SaveAndGo(ScreenName target);
 
 private:
-    void BuildControls();
-    void SetFocusOrder();
+    enum class QuantityCheck { QuantitiesOk, NegativeQuantity, FractionalQuantity };
+
+    void Opening() override { LoadCart(); }
+    void LoadCart();
     double Quantity(int slot) const;
+    QuantityCheck CheckQuantities() const;
+    std::int32_t ComputeSubtotal() const;
     bool RefuseWrongQuantities();
+    void SaveAndGo(ScreenName target);
     void Leave(ScreenName target);
     void GoToRegister();
 
-    const CategoryConfig& config_;
-    ScreenChanger& changer_;
-    PlatformServices& services_;
-    std::unique_ptr<SoundPlayer> player_;  // MMControl1
-    std::array<TypingBox*, 8> quantityBoxes_{};
-    QLabel* message_ = nullptr;  // Label6
+    const ShopConfig& shop_;
+    const CategoryConfig& category_;
+    std::array<TypingBox*, 8> quantityBoxes_{};  // Text2(0) .. Text2(7)
+    QLabel* message_ = nullptr;                  // Label6
 };
 
 }  // namespace minaton

@@ -9,18 +9,21 @@
 #include <memory>
 
 #include "common/store.h"
-#include "shop/category_layout.h"
-#include "shops/grocer/grocer_shop.h"
-#include "shops/stationer/stationer_shop.h"
+#include "shop/forms/category_form.h"
 #include "tests/support/driving.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/named_rows.h"
+#include "tests/support/shops.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {
 namespace {
 
+using namespace category_controls;
 using testing::FakeServices;
+using testing::Grocer;
 using testing::RecordingChanger;
+using testing::Stationer;
 using testing::WorkDir;
 
 class CategoryScreenTest : public ::testing::Test {
@@ -28,18 +31,16 @@ protected:
     void SetUp() override { dir.ResetFamily(1); }
 
     CategoryScreen& Open(ScreenName name = ScreenName::Form1) {
-        screen = std::make_unique<CategoryScreen>(*GrocerShop().Category(name),
-                                                  GrocerShop().windowCaption, changer, services);
+        screen = std::make_unique<CategoryScreen>(Grocer(), *Grocer().Category(name), changer,
+                                                  services);
         screen->show();
         screen->Activate();
         return *screen;
     }
-    QLineEdit* Box(int i) {
-        return screen->findChild<QLineEdit*>(QStringLiteral("Text2(%1)").arg(i));
-    }
-    QPushButton* Button(const char* name) { return testing::ButtonOf(*screen, name); }
-    QString Message() { return screen->findChild<QLabel*>(QStringLiteral("Label6"))->text(); }
-    void Click(const char* name) { testing::ClickButton(*screen, name); }
+    QLineEdit* Box(int i) { return screen->findChild<QLineEdit*>(QuantityBox(i)); }
+    QPushButton* Button(const QString& name) { return testing::ButtonOf(*screen, name); }
+    QString Message() { return screen->findChild<QLabel*>(kMessage)->text(); }
+    void Click(const QString& name) { testing::ClickButton(*screen, name); }
     void Type(std::initializer_list<std::pair<int, const char*>> texts) {
         for (const auto& [box, text] : texts) Box(box)->setText(QString::fromUtf8(text));
     }
@@ -63,7 +64,7 @@ TEST_F(CategoryScreenTest, OpensWithTheBoxesOfItsCartFile) {
 TEST_F(CategoryScreenTest, NextSavesTheTextsAndSubtotalThenMovesOn) {
     Open();
     Type({{0, "2"}, {3, "1"}});
-    Click("Command4");
+    Click(kNext);
     EXPECT_EQ(dir.Bytes("kudamono.txt"),
               "\"2\"\r\n\"\"\r\n\"\"\r\n\"1\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n440\r\n");
     EXPECT_EQ(changer.targets, std::vector{ScreenName::Form3});
@@ -73,12 +74,13 @@ TEST_F(CategoryScreenTest, NextSavesTheTextsAndSubtotalThenMovesOn) {
 TEST_F(CategoryScreenTest, BackSavesAndGoesToTheBudgetScreen) {
     Open();
     Type({{7, "1"}});
-    Click("Command1");
+    Click(kBack);
     EXPECT_EQ(ReadCartFile("kudamono.txt").subtotal, 100);
     EXPECT_EQ(changer.targets, std::vector{kBudgetScreen});
 }
 
 struct QuantityCase {
+    const char* name;
     std::vector<std::pair<int, const char*>> texts;
     const char* message;    // empty when accepted
     std::int32_t subtotal;  // when accepted
@@ -92,7 +94,7 @@ TEST_P(QuantityCheckTest, AcceptsOrRefusesAllEightBoxes) {
     Open();
     for (const auto& [box, text] : row.texts) Box(box)->setText(QString::fromUtf8(text));
     const std::string before = dir.Bytes("kudamono.txt");
-    Click("Command4");
+    Click(kNext);
     if (*row.message != '\0') {
         EXPECT_EQ(Message(), QString::fromUtf8(row.message));
         EXPECT_EQ(services.CuesPlayed(), std::vector<std::string>{"Chimes2.wav"});
@@ -112,23 +114,26 @@ TEST_P(QuantityCheckTest, AcceptsOrRefusesAllEightBoxes) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, QuantityCheckTest,
     ::testing::Values(
-        QuantityCase{{}, "", 0}, QuantityCase{{{0, "2.5"}}, "小数は不適です！", 0},
-        QuantityCase{{{0, "2.5"}, {6, "-1"}}, "負の数は不適です！", 0},
-        QuantityCase{{{2, "-1.5"}}, "負の数は不適です！", 0},
-        QuantityCase{{{0, "abc"}, {1, "個"}, {2, "   "}}, "", 0},
-        QuantityCase{{{0, "3個"}, {1, " 2 "}}, "", 3 * 120 + 2 * 250},
-        QuantityCase{{{0, "2.0"}, {1, "1e2"}}, "", 2 * 120 + 100 * 250},
-        QuantityCase{{{4, "-0"}}, "", 0},
-        QuantityCase{{{0, "２"}, {7, "１０"}}, "", 2 * 120 + 10 * 100},
+        QuantityCase{"all empty", {}, "", 0},
+        QuantityCase{"a fraction", {{0, "2.5"}}, "小数は不適です！", 0},
+        QuantityCase{"the negative test wins", {{0, "2.5"}, {6, "-1"}}, "負の数は不適です！", 0},
+        QuantityCase{"a negative fraction", {{2, "-1.5"}}, "負の数は不適です！", 0},
+        QuantityCase{"no number counts 0", {{0, "abc"}, {1, "個"}, {2, "   "}}, "", 0},
+        QuantityCase{"a unit and blanks", {{0, "3個"}, {1, " 2 "}}, "", 3 * 120 + 2 * 250},
+        QuantityCase{"whole in other forms", {{0, "2.0"}, {1, "1e2"}}, "", 2 * 120 + 100 * 250},
+        QuantityCase{"minus zero", {{4, "-0"}}, "", 0},
+        QuantityCase{"full-width digits", {{0, "２"}, {7, "１０"}}, "", 2 * 120 + 10 * 100},
         QuantityCase{
+            "one of each",
             {{0, "1"}, {1, "1"}, {2, "1"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "1"}, {7, "1"}},
             "",
-            1160}));
+            1160}),
+    testing::RowName());
 
 TEST_F(CategoryScreenTest, EditingAnyBoxClearsTheMessage) {
     Open();
     Type({{0, "-1"}});
-    Click("Command1");
+    Click(kBack);
     ASSERT_FALSE(Message().isEmpty());
     QTest::keyClick(Box(5), Qt::Key_1);
     EXPECT_TRUE(Message().isEmpty());
@@ -137,7 +142,7 @@ TEST_F(CategoryScreenTest, EditingAnyBoxClearsTheMessage) {
 TEST_F(CategoryScreenTest, RegisterWithWrongQuantitiesAsksNothing) {
     Open();
     Type({{0, "0.5"}});
-    Click("Command3");
+    Click(kCheckout);
     EXPECT_EQ(Message(), QStringLiteral("小数は不適です！"));
     EXPECT_EQ(services.CuesPlayed(), std::vector<std::string>{"Chimes2.wav"});
     EXPECT_TRUE(services.questions.empty());
@@ -148,7 +153,7 @@ TEST_F(CategoryScreenTest, RegisterAnsweredNoChangesNothing) {
     Type({{1, "4"}});
     const std::string before = dir.Bytes("kudamono.txt");
     services.answers = {false};
-    Click("Command3");
+    Click(kCheckout);
     const std::vector<std::string> chimeThenQuestion{"Stop", "Close", "FileName=endpinpon.wav",
                                                      "Open", "Sound"};
     EXPECT_EQ(services.playerCommands, chimeThenQuestion);
@@ -164,7 +169,7 @@ TEST_F(CategoryScreenTest, RegisterAnsweredYesSavesAndOpensTheRegister) {
     Open();
     Type({{1, "4"}});
     services.answers = {true};
-    Click("Command3");
+    Click(kCheckout);
     EXPECT_EQ(ReadCartFile("kudamono.txt").subtotal, 1000);
     EXPECT_EQ(changer.targets, std::vector{kRegisterScreen});
 }
@@ -173,7 +178,7 @@ TEST_F(CategoryScreenTest, ASubtotalBeyond32BitsStopsWithTheFileUnchanged) {
     Open();
     Type({{0, "20000000"}});
     const std::string before = dir.Bytes("kudamono.txt");
-    Click("Command4");
+    Click(kNext);
     ASSERT_EQ(services.fatalFailures.size(), 1u);
     EXPECT_NE(services.fatalFailures[0].find("overflow"), std::string::npos);
     EXPECT_EQ(dir.Bytes("kudamono.txt"), before);
@@ -182,26 +187,26 @@ TEST_F(CategoryScreenTest, ASubtotalBeyond32BitsStopsWithTheFileUnchanged) {
 
 TEST_F(CategoryScreenTest, AMissingCartFileStopsTheProgram) {
     QFile::remove(QString::fromStdString(dir.Path("kudamono.txt")));
-    screen = std::make_unique<CategoryScreen>(*GrocerShop().Category(ScreenName::Form1),
-                                              GrocerShop().windowCaption, changer, services);
-    EXPECT_THROW(screen->Activate(), StoreFailure);
+    Open();
+    ASSERT_EQ(services.fatalFailures.size(), 1u);
+    EXPECT_NE(services.fatalFailures[0].find("kudamono.txt"), std::string::npos);
 }
 
 TEST_F(CategoryScreenTest, PastedLineBreaksNeverReachTheFile) {
     Open();
     Box(0)->insert(QStringLiteral("1\r\n2"));
     EXPECT_EQ(Box(0)->text(), QStringLiteral("12"));
-    Click("Command4");
+    Click(kNext);
     EXPECT_EQ(ReadCartFile("kudamono.txt").quantityTexts[0], "12");
 }
 
 TEST_F(CategoryScreenTest, TheLastCategoryHasNoNextButton) {
     Open(ScreenName::Form6);
-    EXPECT_FALSE(Button("Command4")->isVisible());
-    EXPECT_TRUE(Button("Command1")->isVisible());
-    EXPECT_TRUE(Button("Command3")->isVisible());
+    EXPECT_FALSE(Button(kNext)->isVisible());
+    EXPECT_TRUE(Button(kBack)->isVisible());
+    EXPECT_TRUE(Button(kCheckout)->isVisible());
     Open(ScreenName::Form1);
-    EXPECT_TRUE(Button("Command4")->isVisible());
+    EXPECT_TRUE(Button(kNext)->isVisible());
 }
 
 TEST_F(CategoryScreenTest, EveryControlCanBeNamedByAScreenReader) {
@@ -214,7 +219,7 @@ TEST_F(CategoryScreenTest, EveryControlCanBeNamedByAScreenReader) {
                        ? qobject_cast<QPushButton*>(control)->text()
                        : QString())
                 : control->accessibleName();
-        if (control->objectName() == QStringLiteral("Label6")) continue;  // empty until a message
+        if (control->objectName() == kMessage) continue;  // empty until a message
         if (control->objectName().isEmpty()) continue;                    // Qt's own parts
         EXPECT_FALSE(name.isEmpty()) << control->objectName().toStdString();
     }
@@ -235,23 +240,25 @@ std::vector<QString> TabWalk(QWidget& window, int steps) {
 }
 
 TEST_F(CategoryScreenTest, FocusOrdersAbAndC) {
-    const auto names = [](std::initializer_list<const char*> list) {
+    const auto boxes = [](std::initializer_list<int> indices) {
         std::vector<QString> out;
-        for (const char* n : list) out.push_back(QString::fromLatin1(n));
+        for (int slot : indices) out.push_back(QuantityBox(slot));
+        return out;
+    };
+    const auto join = [](std::initializer_list<std::vector<QString>> parts) {
+        std::vector<QString> out;
+        for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
         return out;
     };
     Open(ScreenName::Form1);  // A
-    EXPECT_EQ(TabWalk(*screen, 12),
-              names({"Command3", "Text2(0)", "Text2(1)", "Text2(2)", "Text2(3)", "Text2(4)",
-                     "Text2(5)", "Text2(6)", "Text2(7)", "Command4", "Command1", "Command3"}));
+    EXPECT_EQ(TabWalk(*screen, 12), join({{kCheckout}, boxes({0, 1, 2, 3, 4, 5, 6, 7}),
+                                          {kNext, kBack, kCheckout}}));
     Open(ScreenName::Form3);  // B
     EXPECT_EQ(TabWalk(*screen, 12),
-              names({"Command4", "Text2(7)", "Text2(6)", "Text2(5)", "Text2(4)", "Text2(3)",
-                     "Text2(2)", "Text2(1)", "Text2(0)", "Command3", "Command1", "Command4"}));
+              join({{kNext}, boxes({7, 6, 5, 4, 3, 2, 1, 0}), {kCheckout, kBack, kNext}}));
     Open(ScreenName::Form6);  // C, without 次へ
     EXPECT_EQ(TabWalk(*screen, 11),
-              names({"Command1", "Command3", "Text2(0)", "Text2(1)", "Text2(2)", "Text2(3)",
-                     "Text2(4)", "Text2(5)", "Text2(6)", "Text2(7)", "Command1"}));
+              join({{kBack, kCheckout}, boxes({0, 1, 2, 3, 4, 5, 6, 7}), {kBack}}));
 }
 
 TEST_F(CategoryScreenTest, EnterPressesTheFocusedButtonOnly) {
@@ -259,12 +266,14 @@ TEST_F(CategoryScreenTest, EnterPressesTheFocusedButtonOnly) {
     Type({{0, "1"}});
     QTest::keyClick(Box(0), Qt::Key_Return);
     EXPECT_TRUE(changer.targets.empty()) << "Enter in a box pressed a button";
-    QTest::keyClick(Button("Command4"), Qt::Key_Return);
+    QTest::keyClick(Button(kNext), Qt::Key_Return);
     QTest::qWait(200);  // the press is animated
     EXPECT_EQ(changer.targets, std::vector{ScreenName::Form3});
 }
 
 struct PlaceCase {
+    const char* name;
+    const char* program;
     ScreenName screen;
     const char* control;
     TwipsRect expected;
@@ -274,32 +283,42 @@ class CategoryLayoutTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(CategoryLayoutTest, ShiftsAndChangesApplyToTheReference) {
     const PlaceCase& row = GetParam();
-    const auto at = PlaceCategoryControls(GrocerShop().Category(row.screen)->layout);
-    EXPECT_EQ(at.at(QString::fromLatin1(row.control)), row.expected) << row.control;
+    const ShopConfig& shop = testing::Shop(row.program);
+    FormSpec form = CategoryForm(shop, *shop.Category(row.screen));
+    EXPECT_EQ(form.Control(QString::fromLatin1(row.control)).at, row.expected) << row.control;
 }
 
+using S = ScreenName;
 INSTANTIATE_TEST_SUITE_P(
     Rows, CategoryLayoutTest,
-    ::testing::Values(PlaceCase{ScreenName::Form1, "Image4(1)", {3600, 1800, 2895, 2385}},
-                      PlaceCase{ScreenName::Form1, "Text2(7)", {11880, 8040, 615, 420}},
-                      PlaceCase{ScreenName::Form7, "Text2(0)", {2160, 4200, 615, 420}},
-                      PlaceCase{ScreenName::Form7, "Command1", {9840, 8520, 1335, 495}},
-                      PlaceCase{ScreenName::Form7, "Label7", {1440, 360, 3135, 495}},
-                      PlaceCase{ScreenName::Form7, "Label3", {4800, 120, 3495, 735}},
-                      PlaceCase{ScreenName::Form5, "Text2(0)", {2040, 4320, 615, 420}},
-                      PlaceCase{ScreenName::Form5, "Label2(0)", {3120, 8760, 2655, 375}},
-                      PlaceCase{ScreenName::Form5, "Label4(4)", {240, 8040, 1695, 375}},
-                      PlaceCase{ScreenName::Form4, "Label5(3)", {12360, 4320, 615, 375}},
-                      PlaceCase{ScreenName::Form9, "Image4(5)", {3720, 5400, 2775, 2385}},
-                      PlaceCase{ScreenName::Form8, "Label6", {8640, 480, 3255, 375}},
-                      PlaceCase{ScreenName::Form8, "Label3", {4800, 120, 3615, 735}},
-                      PlaceCase{ScreenName::Form3, "Command1", {9840, 8640, 1335, 495}},
-                      PlaceCase{ScreenName::Form3, "Label2(1)", {5880, 8760, 735, 375}},
-                      PlaceCase{ScreenName::Form3, "Label4(0)", {360, 4320, 1455, 375}},
-                      PlaceCase{ScreenName::Form6, "Label5(7)", {12480, 8040, 615, 375}},
-                      PlaceCase{ScreenName::Form6, "Label2(2)", {6600, 8760, 2655, 375}},
-                      PlaceCase{ScreenName::Form5, "Command1", {9720, 8640, 1335, 495}},
-                      PlaceCase{ScreenName::Form9, "Label3", {4920, 120, 3375, 735}}));
+    ::testing::Values(PlaceCase{"narrower picture of slot 1", "grocer", S::Form1, "Image4(1)", {3600, 1800, 2895, 2385}},
+                      PlaceCase{"reference box", "grocer", S::Form1, "Text2(7)", {11880, 8040, 615, 420}},
+                      PlaceCase{"raised box", "grocer", S::Form7, "Text2(0)", {2160, 4200, 615, 420}},
+                      PlaceCase{"raised back button", "grocer", S::Form7, "Command1", {9840, 8520, 1335, 495}},
+                      PlaceCase{"raised tax line further left", "grocer", S::Form7, "Label7", {1440, 360, 3135, 495}},
+                      PlaceCase{"raised wider title", "grocer", S::Form7, "Label3", {4800, 120, 3495, 735}},
+                      PlaceCase{"box shifted left", "grocer", S::Form5, "Text2(0)", {2040, 4320, 615, 420}},
+                      PlaceCase{"instruction kept in place", "grocer", S::Form5, "Label2(0)", {3120, 8760, 2655, 375}},
+                      PlaceCase{"wider price shifted left", "grocer", S::Form5, "Label4(4)", {240, 8040, 1695, 375}},
+                      PlaceCase{"wider unit", "grocer", S::Form4, "Label5(3)", {12360, 4320, 615, 375}},
+                      PlaceCase{"narrower lower picture", "grocer", S::Form9, "Image4(5)", {3720, 5400, 2775, 2385}},
+                      PlaceCase{"message further right", "grocer", S::Form8, "Label6", {8640, 480, 3255, 375}},
+                      PlaceCase{"widest title", "grocer", S::Form8, "Label3", {4800, 120, 3615, 735}},
+                      PlaceCase{"later back button", "grocer", S::Form3, "Command1", {9840, 8640, 1335, 495}},
+                      PlaceCase{"later instruction", "grocer", S::Form3, "Label2(1)", {5880, 8760, 735, 375}},
+                      PlaceCase{"price not yet wider", "grocer", S::Form3, "Label4(0)", {360, 4320, 1455, 375}},
+                      PlaceCase{"last unit", "grocer", S::Form6, "Label5(7)", {12480, 8040, 615, 375}},
+                      PlaceCase{"last instruction", "grocer", S::Form6, "Label2(2)", {6600, 8760, 2655, 375}},
+                      PlaceCase{"back button shifted further", "grocer", S::Form5, "Command1", {9720, 8640, 1335, 495}},
+                      PlaceCase{"raised title in place", "grocer", S::Form9, "Label3", {4920, 120, 3375, 735}},
+                      PlaceCase{"food court box", "diner", S::Form8, "Text2(0)", {2160, 4200, 615, 420}},
+                      PlaceCase{"food court back button", "diner", S::Form7, "Command1", {9840, 8520, 1335, 495}},
+                      PlaceCase{"food court instruction", "diner", S::Form9, "Label2(0)", {3360, 8640, 2655, 375}},
+                      PlaceCase{"food court narrower instruction end", "diner", S::Form8, "Label2(2)", {6720, 8640, 2535, 375}},
+                      PlaceCase{"cake's narrowest picture", "diner", S::Form10, "Image4(5)", {3840, 5400, 2535, 2385}},
+                      PlaceCase{"ice's lower picture", "diner", S::Form9, "Image4(7)", {10200, 5400, 2775, 2385}},
+                      PlaceCase{"stationery's wider title", "stationer", S::Form3, "Label3", {4920, 240, 3495, 735}}),
+    testing::RowName());
 
 TEST_F(CategoryScreenTest, ControlsSitAtTheirTwipsInPixels) {
     Open(ScreenName::Form7);
@@ -315,18 +334,27 @@ TEST_F(CategoryScreenTest, ControlsSitAtTheirTwipsInPixels) {
 namespace minaton {
 namespace {
 
+// Where every control of a form sits, by name.
+std::map<QString, TwipsRect> Places(const FormSpec& form) {
+    std::map<QString, TwipsRect> places;
+    for (const ControlSpec& control : form.controls) places[control.name] = control.at;
+    return places;
+}
+
 TEST(StationeryLayout, MatchesTheFoodSectionButForTheTitle) {
-    for (const CategoryConfig& category : StationerShop().categories) {
-        const CategoryConfig* food = GrocerShop().Category(category.screen);
+    using testing::Grocer;
+    using testing::Stationer;
+    for (const CategoryConfig& category : Stationer().categories) {
+        const CategoryConfig* food = Grocer().Category(category.screen);
         ASSERT_NE(food, nullptr);
-        auto stationery = PlaceCategoryControls(category.layout);
-        auto reference = PlaceCategoryControls(food->layout);
+        auto stationery = Places(CategoryForm(Stationer(), category));
+        auto reference = Places(CategoryForm(Grocer(), *food));
         const bool wider =
             category.screen == ScreenName::Form3 || category.screen == ScreenName::Form4;
-        EXPECT_EQ(stationery.at(QStringLiteral("Label3")).width,
-                  wider ? 3495 : reference.at(QStringLiteral("Label3")).width);
-        stationery.erase(QStringLiteral("Label3"));
-        reference.erase(QStringLiteral("Label3"));
+        EXPECT_EQ(stationery.at(category_controls::kTitle).width,
+                  wider ? 3495 : reference.at(category_controls::kTitle).width);
+        stationery.erase(category_controls::kTitle);
+        reference.erase(category_controls::kTitle);
         EXPECT_EQ(stationery, reference) << FormName(category.screen).toStdString();
         EXPECT_EQ(category.windowLeft, food->windowLeft);
         EXPECT_EQ(category.windowTop, food->windowTop);

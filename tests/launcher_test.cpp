@@ -11,8 +11,11 @@
 #include <QExposeEvent>
 
 #include "common/store.h"
+#include "lobby/forms/guide_form.h"
+#include "lobby/forms/title_form.h"
 #include "lobby/guide_screen.h"
 #include "lobby/title_screen.h"
+#include "shops/registry.h"
 #include "tests/support/driving.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/work_dir.h"
@@ -41,7 +44,7 @@ protected:
     void Shutdown() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     // The title screen is drawn before its opening step runs; these wait for the step.
     void OpenTitle() {
-        launcher.ShowTitle();
+        launcher.GoToScreen(kTitleScreen);
         WaitForOpeningStep();
     }
     void WaitForOpeningStep() {
@@ -49,11 +52,11 @@ protected:
     }
     TitleScreen* Title() { return qobject_cast<TitleScreen*>(launcher.CurrentScreen()); }
     GuideScreen* Guide() { return qobject_cast<GuideScreen*>(launcher.CurrentScreen()); }
-    QPushButton* Button(const char* name) {
+    QPushButton* Button(const QString& name) {
         return testing::ButtonOf(*launcher.CurrentScreen(), name);
     }
-    QAction* Entry(const char* name) {
-        return launcher.CurrentScreen()->findChild<QAction*>(QString::fromLatin1(name));
+    QAction* Entry(const QString& name) {
+        return launcher.CurrentScreen()->findChild<QAction*>(name);
     }
     void ExpectEveryCartEmpty() {
         const std::string empty =
@@ -81,7 +84,7 @@ TEST_F(LauncherTest, OpeningPlaysTheMusicAndEmptiesAllEighteenCarts) {
 }
 
 TEST_F(LauncherTest, TheOpeningStepWaitsForTheFirstDrawingAndRunsOnce) {
-    launcher.ShowTitle();
+    launcher.GoToScreen(kTitleScreen);
     EXPECT_TRUE(services.playerCommands.empty());  // not drawn yet: no music, carts untouched
     EXPECT_EQ(ReadCartFile("kudamono.txt").subtotal, 360);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Title()));
@@ -105,15 +108,19 @@ TEST_F(LauncherTest, TheMenuStopsTheMusicAndStartsEachShop) {
     OpenTitle();
     const struct {
         const char* entry;
+        const char* caption;
         const char* program;
-    } rows[] = {{"m01", "grocer.exe"},
-                {"m02", "stationer.exe"},
-                {"m101", "diner.exe"},
-                {"m01", "grocer.exe"}};
+    } rows[] = {{"m01", "食品売り場", "grocer.exe"},
+                {"m02", "文房具売り場", "stationer.exe"},
+                {"m101", "フードコート", "diner.exe"},
+                {"m01", "食品売り場", "grocer.exe"}};
     std::vector<QString> expected;
     for (const auto& row : rows) {
         services.playerCommands.clear();
-        Entry(row.entry)->trigger();
+        QAction* entry = Entry(QString::fromLatin1(row.entry));
+        ASSERT_NE(entry, nullptr) << row.entry;
+        EXPECT_EQ(entry->text(), QString::fromUtf8(row.caption));
+        entry->trigger();
         EXPECT_EQ(services.playerCommands, std::vector<std::string>{"Stop"});
         expected.push_back(QString::fromLatin1(row.program));
     }
@@ -128,9 +135,9 @@ TEST_F(LauncherTest, ExitAsksAndEndsOnlyOnYesFromTheButtonOrTheMenu) {
         services.playerCommands.clear();
         services.answers = {false};
         if (fromMenu) {
-            Entry("mend")->trigger();
+            Entry(title_controls::kExitEntry)->trigger();
         } else {
-            QTest::mouseClick(Button("Command2"), Qt::LeftButton);
+            QTest::mouseClick(Button(title_controls::kExit), Qt::LeftButton);
         }
         EXPECT_EQ(services.playerCommands,
                   (std::vector<std::string>{"Close", "FileName=endpinpon.wav", "Open", "Play"}));
@@ -141,21 +148,21 @@ TEST_F(LauncherTest, ExitAsksAndEndsOnlyOnYesFromTheButtonOrTheMenu) {
     EXPECT_EQ(services.questions[0].title, QStringLiteral("「ミナトン」for Windows"));
     EXPECT_EQ(services.questions[0].text, QStringLiteral("終わります。いいですか？"));
     services.answers = {true};
-    Entry("mend")->trigger();
+    Entry(title_controls::kExitEntry)->trigger();
     EXPECT_TRUE(services.ended);
 }
 
 TEST_F(LauncherTest, TheInstructionsRoundTripRestartsTheMusicAndEmptiesTheCartsAgain) {
     OpenTitle();
     services.playerCommands.clear();
-    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+    QTest::mouseClick(Button(title_controls::kGuide), Qt::LeftButton);
     ASSERT_NE(Guide(), nullptr);
     EXPECT_TRUE(services.playerCommands.empty());
-    EXPECT_EQ(Guide()->focusWidget()->objectName(), QStringLiteral("Command1"));
+    EXPECT_EQ(Guide()->focusWidget()->objectName(), guide_controls::kBack);
     CartFile left;
     left.subtotal = 980;
     WriteCartFile("oniku.txt", left);  // a shop left something meanwhile
-    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+    QTest::mouseClick(Button(guide_controls::kBack), Qt::LeftButton);
     ASSERT_NE(Title(), nullptr);
     WaitForOpeningStep();
     EXPECT_EQ(services.playerCommands, kMusic);
@@ -165,7 +172,7 @@ TEST_F(LauncherTest, TheInstructionsRoundTripRestartsTheMusicAndEmptiesTheCartsA
 }
 
 TEST_F(LauncherTest, TheInstructionsShowElevenLinesWithTheirIndices) {
-    launcher.ShowGuide();
+    launcher.GoToScreen(kGuideScreen);
     const int readingOrder[] = {0, 9, 1, 2, 3, 10, 4, 5, 8, 7, 6};
     int lastTop = -1;
     for (int index : readingOrder) {
@@ -181,7 +188,7 @@ TEST_F(LauncherTest, TheInstructionsShowElevenLinesWithTheirIndices) {
 }
 
 TEST_F(LauncherTest, TitleFocusOrder) {
-    launcher.ShowTitle();
+    launcher.GoToScreen(kTitleScreen);
     QApplication::setActiveWindow(Title());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Title()));
     std::vector<QString> seen;
@@ -190,9 +197,9 @@ TEST_F(LauncherTest, TitleFocusOrder) {
         seen.push_back(focus->objectName());
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    const std::vector<QString> expected{QStringLiteral("Picture1"), QStringLiteral("Command2"),
+    const std::vector<QString> expected{QStringLiteral("Picture1"), title_controls::kExit,
                                         QStringLiteral("Picture2"), QStringLiteral("Picture3"),
-                                        QStringLiteral("Command1"), QStringLiteral("Picture1")};
+                                        title_controls::kGuide, QStringLiteral("Picture1")};
     EXPECT_EQ(seen, expected);
 }
 

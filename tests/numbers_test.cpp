@@ -5,10 +5,13 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/named_rows.h"
+
 namespace minaton {
 namespace {
 
 struct LeadingCase {
+    const char* name;
     const char* text;
     double expected;
 };
@@ -22,19 +25,35 @@ TEST_P(LeadingNumberTest, ReadsTheNumberTheTextStartsWith) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LeadingNumberTest,
-    ::testing::Values(LeadingCase{"12", 12}, LeadingCase{" 1 2 ", 12}, LeadingCase{"1 000", 1000},
-                      LeadingCase{"3個", 3}, LeadingCase{"2.5", 2.5}, LeadingCase{".5", 0.5},
-                      LeadingCase{"-0", 0}, LeadingCase{"1,000", 1}, LeadingCase{"1.2.3", 1.2},
-                      LeadingCase{"1e2", 100}, LeadingCase{"1e", 1}, LeadingCase{"1e+", 1},
-                      LeadingCase{"-", 0}, LeadingCase{".", 0}, LeadingCase{"abc", 0},
-                      LeadingCase{"", 0}, LeadingCase{"\t1\n5", 15}, LeadingCase{"+7", 7},
-                      LeadingCase{"-2.5", -2.5}, LeadingCase{"2.", 2}, LeadingCase{"1D3", 1000},
-                      LeadingCase{"1d-2", 0.01}, LeadingCase{"5E+1", 50}, LeadingCase{"￥100", 0},
-                      LeadingCase{"100円", 100}, LeadingCase{"1e-400", 0},
-                      // The input method's forms count like the half-width ones.
-                      LeadingCase{"１２", 12}, LeadingCase{"２．５", 2.5}, LeadingCase{"－３", -3},
-                      LeadingCase{"＋４", 4}, LeadingCase{"−1", -1}, LeadingCase{"　１　０", 10},
-                      LeadingCase{"１,０００", 1}, LeadingCase{"３個", 3}));
+    ::testing::Values(
+        LeadingCase{"digits", "12", 12}, LeadingCase{"blanks around and inside", " 1 2 ", 12},
+        LeadingCase{"a blank as thousands gap", "1 000", 1000},
+        LeadingCase{"a unit after", "3個", 3}, LeadingCase{"a fraction", "2.5", 2.5},
+        LeadingCase{"no digit before the point", ".5", 0.5},
+        LeadingCase{"minus zero", "-0", 0}, LeadingCase{"a comma ends it", "1,000", 1},
+        LeadingCase{"a second point ends it", "1.2.3", 1.2},
+        LeadingCase{"an exponent", "1e2", 100},
+        LeadingCase{"an exponent letter alone", "1e", 1},
+        LeadingCase{"an exponent sign alone", "1e+", 1}, LeadingCase{"a sign alone", "-", 0},
+        LeadingCase{"a point alone", ".", 0}, LeadingCase{"letters", "abc", 0},
+        LeadingCase{"empty", "", 0}, LeadingCase{"tab and line feed", "\t1\n5", 15},
+        LeadingCase{"plus sign", "+7", 7}, LeadingCase{"negative fraction", "-2.5", -2.5},
+        LeadingCase{"a point without digits after", "2.", 2},
+        LeadingCase{"exponent letter D", "1D3", 1000},
+        LeadingCase{"exponent letter d with a sign", "1d-2", 0.01},
+        LeadingCase{"exponent letter E with a plus", "5E+1", 50},
+        LeadingCase{"a yen sign first", "￥100", 0},
+        LeadingCase{"yen after", "100円", 100},
+        LeadingCase{"too small for a double", "1e-400", 0},
+        // The input method's forms count like the half-width ones.
+        LeadingCase{"full-width digits", "１２", 12},
+        LeadingCase{"full-width point", "２．５", 2.5},
+        LeadingCase{"full-width minus", "－３", -3}, LeadingCase{"full-width plus", "＋４", 4},
+        LeadingCase{"minus sign", "−1", -1},
+        LeadingCase{"ideographic spaces", "　１　０", 10},
+        LeadingCase{"a comma between full-width digits", "１,０００", 1},
+        LeadingCase{"full-width digit and unit", "３個", 3}),
+    testing::RowName());
 
 TEST(LeadingNumber, NegativeZeroIsNotBelowZero) {
     const double value = LeadingNumber("-0");
@@ -59,6 +78,7 @@ TEST(IsWhole, ComparesWithTheFloor) {
 }
 
 struct RoundCase {
+    const char* name;
     double x;
     std::int32_t expected;
 };
@@ -69,15 +89,22 @@ TEST_P(RoundToLongTest, RoundsToNearestTiesToEven) {
     EXPECT_EQ(RoundToLong(GetParam().x), GetParam().expected) << GetParam().x;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RoundToLongTest,
-                         ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2},
-                                           RoundCase{3.5, 4}, RoundCase{-0.5, 0},
-                                           RoundCase{-1.5, -2}, RoundCase{0.49, 0},
-                                           RoundCase{0.51, 1}, RoundCase{2147483647, 2147483647},
-                                           RoundCase{2147483647.4, 2147483647},
-                                           RoundCase{-2147483648.0, -2147483647 - 1},
-                                           RoundCase{-2147483648.4, -2147483647 - 1},
-                                           RoundCase{-2147483648.5, -2147483647 - 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RoundToLongTest,
+    ::testing::Values(RoundCase{"half to even zero", 0.5, 0}, RoundCase{"one and a half up", 1.5, 2},
+                      RoundCase{"two and a half down", 2.5, 2},
+                      RoundCase{"three and a half up", 3.5, 4},
+                      RoundCase{"minus half to zero", -0.5, 0},
+                      RoundCase{"minus one and a half", -1.5, -2},
+                      RoundCase{"just below half", 0.49, 0},
+                      RoundCase{"just above half", 0.51, 1},
+                      RoundCase{"largest", 2147483647, 2147483647},
+                      RoundCase{"down to the largest", 2147483647.4, 2147483647},
+                      RoundCase{"smallest", -2147483648.0, -2147483647 - 1},
+                      RoundCase{"up to the smallest", -2147483648.4, -2147483647 - 1},
+                      RoundCase{"half below the smallest, to even", -2147483648.5,
+                                -2147483647 - 1}),
+    testing::RowName());
 
 TEST(RoundToLong, FailsOutsideInt32AndOnNonFiniteValues) {
     for (double x :

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFontInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "platform/desktop_services.h"
 #include "platform/error_report.h"
 #include "platform/fonts.h"
+#include "platform/form.h"
 #include "platform/program_start.h"
 #include "platform/screen_window.h"
 
@@ -99,10 +101,19 @@ TEST(ProgramStart, AMissingProgramIsAFailure) {
                  ProgramStartFailure);
 }
 
+// Builds one control on `parent` from a form of its own.
+template <typename Control>
+Control* BuildOne(QWidget& parent, const ControlSpec& spec) {
+    const BuiltControls built = BuildControls(&parent, FormSpec{.controls = {spec}});
+    return qobject_cast<Control*>(built.at(spec.name));
+}
+
 TEST(TypingBox, TakesAnyTextButLineBreaks) {
     QWidget parent;
-    TypingBox* box = AddTypingBox(&parent, QStringLiteral("Text1"), {0, 0, 615, 420}, 14.25,
-                                  QStringLiteral("数"));
+    auto* box = BuildOne<minaton::TypingBox>(
+        parent, Box("Text1", {0, 0, 615, 420}, 14.25, QStringLiteral("数")));
+    EXPECT_EQ(box->objectName(), QStringLiteral("Text1"));
+    EXPECT_EQ(box->accessibleName(), QStringLiteral("数"));
     box->insert(QStringLiteral("1\n0\r0"));
     EXPECT_EQ(box->text(), QStringLiteral("100"));
     box->insert(QStringLiteral(" 個,あ\t"));
@@ -116,8 +127,8 @@ TEST(TypingBox, TakesAnyTextButLineBreaks) {
 
 TEST(ScreenButton, EnterAndSpacePressIt) {
     QWidget parent;
-    ScreenButton* button = AddButton(&parent, QStringLiteral("Command1"), {0, 0, 1335, 495},
-                                     QStringLiteral("戻る"), 15.75);
+    auto* button = BuildOne<ScreenButton>(
+        parent, Button("Command1", {0, 0, 1335, 495}, QStringLiteral("戻る"), 15.75));
     parent.show();
     QSignalSpy clicks(button, &QPushButton::clicked);
     QTest::keyClick(button, Qt::Key_Return);
@@ -127,6 +138,66 @@ TEST(ScreenButton, EnterAndSpacePressIt) {
     EXPECT_EQ(clicks.count(), 2);
     EXPECT_FALSE(button->isDefault());
     EXPECT_FALSE(button->autoDefault());
+}
+
+FormSpec SmallForm() {
+    return {.name = QStringLiteral("Form9"),
+            .controls = {Label({"Label4", 0}, {360, 4320, 1455, 375}, QStringLiteral("a"), {}),
+                         Label({"Label4", 1}, {3600, 4320, 1455, 375}, QStringLiteral("b"), {}),
+                         Label("Label3", {4920, 240, 3375, 735}, QStringLiteral("c"), {}),
+                         Button("Command1", {9960, 8640, 1335, 495}, QStringLiteral("d"), 9)}};
+}
+
+TEST(FormPatches, ShiftEveryControlThenPlaceNamedOnesOrWholeArrays) {
+    FormSpec form = SmallForm();
+    ApplyPatches(form, {Shift(-120, -120), Place("Label4", {}, 1695), Place("Label3", 4800, 3495),
+                        Retext("Command1", QStringLiteral("戻る")),
+                        At({"Label4", 1}, {1, 2, 3, 4})});
+    EXPECT_EQ(form.Control(QStringLiteral("Label4(0)")).at, (TwipsRect{240, 4200, 1695, 375}));
+    EXPECT_EQ(form.Control(QStringLiteral("Label4(1)")).at, (TwipsRect{1, 2, 3, 4}));
+    // A placed control's top still follows the shift.
+    EXPECT_EQ(form.Control(QStringLiteral("Label3")).at, (TwipsRect{4800, 120, 3495, 735}));
+    EXPECT_EQ(form.Control(QStringLiteral("Command1")).at, (TwipsRect{9840, 8520, 1335, 495}));
+    EXPECT_EQ(form.Control(QStringLiteral("Command1")).text, QStringLiteral("戻る"));
+}
+
+TEST(FormPatches, ARenamedControlKeepsItsNameInTheCodeAndTakesTheNewOneInTheWindow) {
+    FormSpec form = SmallForm();
+    ApplyPatches(form, {Rename("Label3", QStringLiteral("Label30"))});
+    QWidget window;
+    window.resize(889, 623);
+    const BuiltControls built = BuildControls(&window, form);
+    EXPECT_EQ(built.at(QStringLiteral("Label3"))->objectName(), QStringLiteral("Label30"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label30")),
+              built.at(QStringLiteral("Label3")));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label3")), nullptr);
+}
+
+TEST(FormPatches, APatchForAControlTheFormLacksIsAMistake) {
+    FormSpec form = SmallForm();
+    EXPECT_THROW(ApplyPatches(form, {Place("Label44", 0)}), std::logic_error);
+    // "Label4" names the array, not every name that starts alike.
+    EXPECT_THROW(ApplyPatches(form, {Place("Label", 0)}), std::logic_error);
+    EXPECT_THROW(form.Control(QStringLiteral("Label4")), std::logic_error);
+}
+
+TEST(FormBuilder, FocusesTheFirstVisibleControlOfTheOrderAndTabsInOrder) {
+    FormSpec form = SmallForm();
+    form.controls.push_back(Button("Command4", {11520, 8640, 1335, 495}, QStringLiteral("e"), 9));
+    form.controls.push_back(Box("Text1", {0, 0, 615, 420}, 12, QStringLiteral("f")));
+    form.Control(QStringLiteral("Command4")).visible = false;
+    form.focusOrder = {QStringLiteral("Command4"), QStringLiteral("Text1"),
+                       QStringLiteral("Command1")};
+    QWidget window;
+    window.resize(889, 623);
+    const BuiltControls built = BuildControls(&window, form);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_FALSE(built.at(QStringLiteral("Command4"))->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), built.at(QStringLiteral("Text1")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), built.at(QStringLiteral("Command1")));
 }
 
 }  // namespace
@@ -158,9 +229,10 @@ TEST(HighDensity, PicturesUseTheirSharpTwinsAtTheSameLayoutSize) {
     EXPECT_EQ(crest.size(), QSize(84, 82));
     EXPECT_EQ(crest.deviceIndependentSize().toSize(), QSize(42, 41));
     QWidget parent;
-    QLabel* picture =
-        AddPicture(&parent, QStringLiteral("Image3"), {240, 8520, 630, 615},
-                   QStringLiteral(":/minaton/pictures/crest.jpg"), false, QStringLiteral("crest"));
+    auto* picture = BuildOne<QLabel>(
+        parent, NaturalPicture("Image3", {240, 8520, 630, 615},
+                               QStringLiteral(":/minaton/pictures/crest.jpg"),
+                               QStringLiteral("crest")));
     EXPECT_EQ(picture->geometry(), QRect(16, 568, 42, 41));
 }
 

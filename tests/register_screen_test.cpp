@@ -9,17 +9,21 @@
 
 #include "common/numbers.h"
 #include "common/store.h"
-#include "shops/diner/diner_shop.h"
-#include "shops/grocer/grocer_shop.h"
-#include "shops/stationer/stationer_shop.h"
+#include "shop/forms/register_form.h"
 #include "tests/support/driving.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/named_rows.h"
+#include "tests/support/shops.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {
 namespace {
 
+using namespace register_controls;
+using testing::Diner;
 using testing::FakeServices;
+using testing::Grocer;
+using testing::Stationer;
 using testing::RecordingChanger;
 using testing::WorkDir;
 
@@ -42,29 +46,27 @@ protected:
     void Budget(std::int32_t yen, int family = 1) {
         WriteBudgetFile(CartFamily::Family(family).budgetFile, {yen});
     }
-    RegisterScreen& Open(const ShopConfig& shop = GrocerShop()) {
+    RegisterScreen& Open(const ShopConfig& shop = Grocer()) {
         screen = std::make_unique<RegisterScreen>(shop, changer, services);
         screen->show();
         screen->Activate();
         return *screen;
     }
-    QLineEdit* Count(int i) {
-        return screen->findChild<QLineEdit*>(QStringLiteral("Text3(%1)").arg(i));
+    QLineEdit* Count(int i) { return screen->findChild<QLineEdit*>(CountBox(i)); }
+    QLabel* Label(const QString& name) { return screen->findChild<QLabel*>(name); }
+    QString Text(const QString& name) { return Label(name)->text(); }
+    QColor Color(const QString& name) {
+        return Label(name)->palette().color(QPalette::WindowText);
     }
-    QLabel* Label(const char* name) {
-        return screen->findChild<QLabel*>(QString::fromLatin1(name));
-    }
-    QString Text(const char* name) { return Label(name)->text(); }
-    QColor Color(const char* name) { return Label(name)->palette().color(QPalette::WindowText); }
-    QPushButton* Button(const char* name) { return testing::ButtonOf(*screen, name); }
-    void Click(const char* name) { testing::ClickButton(*screen, name); }
+    QPushButton* Button(const QString& name) { return testing::ButtonOf(*screen, name); }
+    void Click(const QString& name) { testing::ClickButton(*screen, name); }
     bool CountsEnabled() {
-        bool all = Button("Command4")->isEnabled();
+        bool all = Button(kPay)->isEnabled();
         for (int i = 0; i < 9; ++i) all = all && Count(i)->isEnabled();
         return all;
     }
     bool CountsDisabled() {
-        bool none = !Button("Command4")->isEnabled();
+        bool none = !Button(kPay)->isEnabled();
         for (int i = 0; i < 9; ++i) none = none && !Count(i)->isEnabled();
         return none;
     }
@@ -84,11 +86,11 @@ TEST_F(RegisterTest, ABillEqualToTheBudgetOpensPayment) {
     Carts({{0, 500}, {8, 120}});
     Budget(620);
     Open();
-    EXPECT_EQ(Text("Label2"), QStringLiteral("◎"));
-    EXPECT_EQ(Color("Label2"), kBlueText);
-    EXPECT_EQ(Text("Label23"), kPrompt);
-    EXPECT_EQ(Color("Label23"), kBlueText);
-    EXPECT_TRUE(Text("Label3").isEmpty());
+    EXPECT_EQ(Text(kMark), QStringLiteral("◎"));
+    EXPECT_EQ(Color(kMark), kBlueText);
+    EXPECT_EQ(Text(kFirstLine), kPrompt);
+    EXPECT_EQ(Color(kFirstLine), kBlueText);
+    EXPECT_TRUE(Text(kSecondLine).isEmpty());
     EXPECT_TRUE(CountsEnabled());
     EXPECT_EQ(Count(0)->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(screen->focusWidget(), Count(0));
@@ -102,39 +104,40 @@ TEST_F(RegisterTest, OneYenAboveTheBudgetRefusesPayment) {
     Carts({{0, 500}, {8, 121}});  // "cake.txt" is billed by the food section too
     Budget(620);
     Open();
-    EXPECT_EQ(Text("Label2"), QStringLiteral("×"));
-    EXPECT_EQ(Color("Label2"), kRedText);
-    EXPECT_EQ(Text("Label23"), QStringLiteral("「予算をオーバーしています。」"));
+    EXPECT_EQ(Text(kMark), QStringLiteral("×"));
+    EXPECT_EQ(Color(kMark), kRedText);
+    EXPECT_EQ(Text(kFirstLine), QStringLiteral("「予算をオーバーしています。」"));
     EXPECT_EQ(
-        Text("Label3"),
+        Text(kSecondLine),
         QStringLiteral("「予算は  620 円です。　［戻る］ポタンをクリックして買い物をやり直すか"
                        "予算を再設定してください。」"));
-    EXPECT_EQ(Color("Label23"), kRedText);
-    EXPECT_EQ(Color("Label3"), kRedText);
+    EXPECT_EQ(Color(kFirstLine), kRedText);
+    EXPECT_EQ(Color(kSecondLine), kRedText);
     EXPECT_TRUE(CountsDisabled());
     EXPECT_EQ(Count(4)->palette().color(QPalette::Disabled, QPalette::Base),
               Count(4)->palette().color(QPalette::Button));
-    EXPECT_EQ(screen->focusWidget(), Button("Command1"));
+    EXPECT_EQ(screen->focusWidget(), Button(kEnd));
     EXPECT_EQ(services.CuesPlayed(), std::vector<std::string>{"Chimes2.wav"});
 }
 
 TEST_F(RegisterTest, TheFoodCourtRefusesOnOneLineAndBillsTheFoodSectionsCarts) {
     Carts({{1, 330}, {6, 980}, {5, 20}});  // a subtotal left in "yasai.txt" by the food section
     Budget(1000);
-    Open(DinerShop());
-    ASSERT_EQ(Label("Label3"), nullptr);
+    Open(Diner());
+    ASSERT_EQ(Label(kSecondLine), nullptr);
     EXPECT_EQ(
-        Text("Label23"),
+        Text(kFirstLine),
         QStringLiteral("「予算は  1000 円です。　［戻る］ボタンをクリックして買い物をやり直すか"
                        "予算を再設定してください。」"));
-    EXPECT_TRUE(Text("Label30").isEmpty());
-    EXPECT_EQ(Label("Label30")->geometry(), QRect(280, 248, 581, 40));
+    // The food court knows its second line as Label30.
+    EXPECT_TRUE(Text(QStringLiteral("Label30")).isEmpty());
+    EXPECT_EQ(Label(QStringLiteral("Label30"))->geometry(), QRect(280, 248, 581, 40));
 }
 
 TEST_F(RegisterTest, TheFoodCourtsPromptHasNoBlankAfterTheBracket) {
     Budget(1000);
-    Open(DinerShop());
-    EXPECT_EQ(Text("Label23"), QStringLiteral("「支払う硬貨やお札の個数（枚数）を入力してから、"
+    Open(Diner());
+    EXPECT_EQ(Text(kFirstLine), QStringLiteral("「支払う硬貨やお札の個数（枚数）を入力してから、"
                                               "［支払い］ボタンをクリックしてください。」"));
 }
 
@@ -143,11 +146,11 @@ TEST_F(RegisterTest, TheStationeryShopBillsOnlyItsOwnFamily) {
     Carts({{3, 690}}, 2);
     Budget(100);
     Budget(700, 2);
-    Open(StationerShop());
-    EXPECT_EQ(Text("Label2"), QStringLiteral("◎"));
+    Open(Stationer());
+    EXPECT_EQ(Text(kMark), QStringLiteral("◎"));
     Count(6)->setText(QStringLiteral("1"));
-    Click("Command4");
-    EXPECT_TRUE(Text("Label23").contains(QStringLiteral(" 310 円 のお釣り")));
+    Click(kPay);
+    EXPECT_TRUE(Text(kFirstLine).contains(QStringLiteral(" 310 円 のお釣り")));
 }
 
 struct PaymentCase {
@@ -168,13 +171,13 @@ TEST_P(PaymentTest, JudgesTheMoneyHandedOver) {
     Open();
     for (const auto& [box, text] : row.counts) Count(box)->setText(QString::fromUtf8(text));
     services.playerCommands.clear();
-    Click("Command4");
+    Click(kPay);
     const bool paid = QString::fromUtf8(row.mark) == QStringLiteral("◎");
-    EXPECT_EQ(Text("Label2"), QString::fromUtf8(row.mark));
-    EXPECT_EQ(Text("Label23"), QString::fromUtf8(row.first));
-    EXPECT_EQ(Text("Label3"), QString::fromUtf8(row.second));
-    EXPECT_EQ(Color("Label23"), paid ? kBlueText : kRedText);
-    EXPECT_EQ(Color("Label3"), paid ? kBlueText : kRedText);
+    EXPECT_EQ(Text(kMark), QString::fromUtf8(row.mark));
+    EXPECT_EQ(Text(kFirstLine), QString::fromUtf8(row.first));
+    EXPECT_EQ(Text(kSecondLine), QString::fromUtf8(row.second));
+    EXPECT_EQ(Color(kFirstLine), paid ? kBlueText : kRedText);
+    EXPECT_EQ(Color(kSecondLine), paid ? kBlueText : kRedText);
     EXPECT_EQ(services.CuesPlayed(), std::vector<std::string>{paid ? "Chimes.wav" : "Chimes2.wav"});
     EXPECT_EQ(paid ? CountsDisabled() : CountsEnabled(), true);
     for (const auto& [box, text] : row.counts)
@@ -248,25 +251,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "◎",
                     "「 10000 円 お預かりします。 5000 円 のお釣りをお受け取りください。」",
                     kThanks}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testing::RowName());
 
 TEST_F(RegisterTest, EditingACountClearsTheMarkButKeepsTheLines) {
     Carts({{0, 620}});
     Budget(1000);
     Open();
     Count(4)->setText(QStringLiteral("5"));
-    Click("Command4");
-    ASSERT_EQ(Text("Label2"), QStringLiteral("×"));
+    Click(kPay);
+    ASSERT_EQ(Text(kMark), QStringLiteral("×"));
     QTest::keyClick(Count(4), Qt::Key_0);
-    EXPECT_TRUE(Text("Label2").isEmpty());
-    EXPECT_EQ(Text("Label23"), QString::fromUtf8(kSorry));
-    EXPECT_EQ(Text("Label3"), QString::fromUtf8(kShort));
-    Click("Command4");  // 50 coins of 100 yen
-    EXPECT_EQ(Text("Label2"), QStringLiteral("◎"));
+    EXPECT_TRUE(Text(kMark).isEmpty());
+    EXPECT_EQ(Text(kFirstLine), QString::fromUtf8(kSorry));
+    EXPECT_EQ(Text(kSecondLine), QString::fromUtf8(kShort));
+    Click(kPay);  // 50 coins of 100 yen
+    EXPECT_EQ(Text(kMark), QStringLiteral("◎"));
 }
 
 TEST_F(RegisterTest, BackAfterPayingWritesNothingAndReturnsToTheFirstCategory) {
@@ -274,9 +273,9 @@ TEST_F(RegisterTest, BackAfterPayingWritesNothingAndReturnsToTheFirstCategory) {
     Budget(1000);
     Open();
     Count(6)->setText(QStringLiteral("1"));
-    Click("Command4");
+    Click(kPay);
     const std::string before = dir.Bytes("kudamono.txt");
-    Click("Command2");
+    Click(kBack);
     EXPECT_EQ(changer.targets, std::vector{ScreenName::Form1});
     EXPECT_EQ(dir.Bytes("kudamono.txt"), before);
     EXPECT_EQ(services.CuesPlayed(), (std::vector<std::string>{"Chimes.wav", "Chimes.wav"}));
@@ -288,7 +287,7 @@ TEST_F(RegisterTest, EndAnsweredNoChangesNothing) {
     Open();
     services.playerCommands.clear();
     services.answers = {false};
-    Click("Command1");
+    Click(kEnd);
     EXPECT_EQ(services.playerCommands,
               (std::vector<std::string>{"Close", "FileName=endpinpon.wav", "Open", "Sound"}));
     ASSERT_EQ(services.questions.size(), 1u);
@@ -296,16 +295,16 @@ TEST_F(RegisterTest, EndAnsweredNoChangesNothing) {
     EXPECT_EQ(services.questions[0].text, QStringLiteral("終わります。いいですか？"));
     EXPECT_FALSE(services.ended);
     EXPECT_EQ(ReadCartFile("kudamono.txt").subtotal, 620);
-    EXPECT_EQ(Text("Label2"), QStringLiteral("◎"));
+    EXPECT_EQ(Text(kMark), QStringLiteral("◎"));
 }
 
 TEST_F(RegisterTest, EndAnsweredYesEmptiesTheFamilysCartsAndEndsTheShop) {
     Carts({{0, 620}, {8, 50}});
     Carts({{0, 80}}, 2);
     Budget(1000);
-    Open(DinerShop());
+    Open(Diner());
     services.answers = {true};
-    Click("Command1");
+    Click(kEnd);
     EXPECT_TRUE(services.ended);
     for (const char* file : CartFamily::Family(1).cartFiles) {
         EXPECT_EQ(ReadCartFile(file), CartFile{}) << file;
@@ -317,14 +316,16 @@ TEST_F(RegisterTest, EndAnsweredYesEmptiesTheFamilysCartsAndEndsTheShop) {
 TEST_F(RegisterTest, ABillBeyond32BitsStopsTheProgram) {
     Carts({{0, 2147483647}, {1, 1}});
     Budget(1000);
-    screen = std::make_unique<RegisterScreen>(GrocerShop(), changer, services);
-    EXPECT_THROW(screen->Activate(), ArithmeticOverflow);
-    EXPECT_TRUE(Text("Label2").isEmpty());
+    Open();
+    ASSERT_EQ(services.fatalFailures.size(), 1u);
+    EXPECT_NE(services.fatalFailures[0].find("overflow"), std::string::npos);
+    EXPECT_TRUE(Text(kMark).isEmpty());
 }
 
 TEST_F(RegisterTest, AMissingBudgetFileStopsTheProgram) {
-    screen = std::make_unique<RegisterScreen>(GrocerShop(), changer, services);
-    EXPECT_THROW(screen->Activate(), StoreFailure);
+    Open();
+    ASSERT_EQ(services.fatalFailures.size(), 1u);
+    EXPECT_NE(services.fatalFailures[0].find("yosan.txt"), std::string::npos);
 }
 
 TEST_F(RegisterTest, FocusRunsFromEndThroughTheCountsToPay) {
@@ -338,11 +339,9 @@ TEST_F(RegisterTest, FocusRunsFromEndThroughTheCountsToPay) {
         seen.push_back(focus->objectName());
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    const std::vector<QString> expected{
-        QStringLiteral("Text3(0)"), QStringLiteral("Text3(1)"), QStringLiteral("Text3(2)"),
-        QStringLiteral("Text3(3)"), QStringLiteral("Text3(4)"), QStringLiteral("Text3(5)"),
-        QStringLiteral("Text3(6)"), QStringLiteral("Text3(7)"), QStringLiteral("Text3(8)"),
-        QStringLiteral("Command4"), QStringLiteral("Command1"), QStringLiteral("Command2")};
+    std::vector<QString> expected;
+    for (int i = 0; i < 9; ++i) expected.push_back(CountBox(i));
+    expected.insert(expected.end(), {kPay, kEnd, kBack});
     EXPECT_EQ(seen, expected);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include "tests/support/named_rows.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {
@@ -108,11 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"negative subtotal", Lines("\"\"", "-40"), "", -40},
                       ReadCase{"fraction rounded to even", Lines("\"\"", "2.5"), "", 2},
                       ReadCase{"largest subtotal", Lines("\"\"", "2147483647"), "", 2147483647}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testing::RowName());
 
 struct FailureCase {
     const char* name;
@@ -171,11 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                         ::chmod(d.Path("osakana.txt").c_str(), 0444);
                     },
                     [] { WriteBudgetFile("osakana.txt", {5}); }, StoreFailure::Kind::Unwritable}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testing::RowName());
 
 TEST(CartFileWriting, AFailedWriteLeavesTheOldFileWholeAndNoLeftovers) {
     WorkDir dir;

@@ -3,14 +3,17 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <stdexcept>
 
 namespace minaton::testing {
 
-inline QPushButton* ButtonOf(QWidget& screen, const char* name) {
-    return screen.findChild<QPushButton*>(QString::fromLatin1(name));
+inline QPushButton* ButtonOf(QWidget& screen, const QString& name) {
+    auto* button = screen.findChild<QPushButton*>(name);
+    if (button == nullptr) throw std::logic_error("no button " + name.toStdString());
+    return button;
 }
 
-inline void ClickButton(QWidget& screen, const char* name) {
+inline void ClickButton(QWidget& screen, const QString& name) {
     QTest::mouseClick(ButtonOf(screen, name), Qt::LeftButton);
 }
 

@@ -2,12 +2,8 @@
 
 #include "common/store.h"
 #include "lobby/launcher.h"
-#include "shop/budget_screen.h"
-#include "shop/category_screen.h"
-#include "shop/register_screen.h"
-#include "shops/diner/diner_shop.h"
-#include "shops/grocer/grocer_shop.h"
-#include "shops/stationer/stationer_shop.h"
+#include "shop/shop_program.h"
+#include "shops/registry.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/work_dir.h"
 
@@ -23,27 +19,20 @@ void ForEveryScreen(const std::function<void(QWidget& screen)>& check) {
         WriteCartFile(CartFamily::Family(family).cartFiles[8], overBudget);
     }
     FakeServices services;
-    RecordingChanger changer;
-    for (const ShopConfig* shop : {&GrocerShop(), &StationerShop(), &DinerShop()}) {
-        BudgetScreen budget(*shop, changer, services);
-        budget.show();
-        check(budget);
-        for (const CategoryConfig& category : shop->categories) {
-            CategoryScreen screen(category, shop->windowCaption, changer, services);
-            screen.show();
-            screen.Activate();
-            check(screen);
-        }
-        RegisterScreen checkout(*shop, changer, services);
-        checkout.show();
-        checkout.Activate();
-        check(checkout);
+    const auto open = [&check](ScreenFlow& flow, ScreenName screen) {
+        flow.GoToScreen(screen);
+        check(*flow.CurrentScreen());
+    };
+    for (const ShopEntry& entry : Shops()) {
+        const ShopConfig& shop = entry.configuration();
+        ShopProgram program(shop, services);
+        open(program, kBudgetScreen);
+        for (ScreenName category : shop.Chain()) open(program, category);
+        open(program, kRegisterScreen);
     }
     Launcher launcher(services);
-    launcher.ShowTitle();
-    check(*launcher.CurrentScreen());
-    launcher.ShowGuide();
-    check(*launcher.CurrentScreen());
+    open(launcher, kTitleScreen);
+    open(launcher, kGuideScreen);
 }
 
 }  // namespace minaton::testing

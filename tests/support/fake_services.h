@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/services.h"
-#include "shop/screen_changer.h"
+#include "platform/screen_flow.h"
 
 namespace minaton::testing {
 

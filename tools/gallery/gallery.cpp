@@ -13,10 +13,11 @@
 #include "common/store.h"
 #include "lobby/launcher.h"
 #include "platform/desktop_services.h"
+#include "shop/forms/budget_form.h"
+#include "shop/forms/category_form.h"
+#include "shop/forms/register_form.h"
 #include "shop/shop_program.h"
-#include "shops/diner/diner_shop.h"
-#include "shops/grocer/grocer_shop.h"
-#include "shops/stationer/stationer_shop.h"
+#include "shops/registry.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/work_dir.h"
 
@@ -39,55 +40,57 @@ private:
     QString out_;
 };
 
-QWidget* Find(QWidget* screen, const char* name) {
-    return screen->findChild<QWidget*>(QString::fromLatin1(name));
-}
-void Type(QWidget* screen, const char* box, const char* text) {
+QWidget* Find(QWidget* screen, const QString& name) { return screen->findChild<QWidget*>(name); }
+void Type(QWidget* screen, const QString& box, const char* text) {
     qobject_cast<QLineEdit*>(Find(screen, box))->setText(QString::fromUtf8(text));
 }
-void Press(QWidget* screen, const char* button) {
+void Press(QWidget* screen, const QString& button) {
     qobject_cast<QPushButton*>(Find(screen, button))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void ShootShop(Gallery& gallery, const ShopConfig& shop) {
+void ShootShop(Gallery& gallery, const ShopEntry& entry) {
+    namespace category = category_controls;
+    namespace checkout = register_controls;
+    const ShopConfig& shop = entry.configuration();
     testing::WorkDir dir;
     dir.ResetFamily(shop.cartFamily);
     testing::FakeServices services;
     ShopProgram program(shop, services);
     program.Start();
-    const QString prefix = QString::fromUtf8(shop.program) + QStringLiteral("-");
+    const QString prefix = QString::fromUtf8(entry.program) + QStringLiteral("-");
     gallery.Save(program.CurrentScreen(), prefix + QStringLiteral("Form11-budget"));
-    Type(program.CurrentScreen(), "Text1", "1000");
-    Press(program.CurrentScreen(), "Command1");
-    for (std::size_t k = 0; k < shop.chain.size(); ++k) {
+    Type(program.CurrentScreen(), budget_controls::kAmount, "1000");
+    Press(program.CurrentScreen(), budget_controls::kNext);
+    const std::vector<ScreenName> chain = shop.Chain();
+    for (std::size_t k = 0; k < chain.size(); ++k) {
         QWidget* screen = program.CurrentScreen();
-        Type(screen, "Text2(0)", "1");
-        gallery.Save(screen, prefix + FormName(shop.chain[k]));
-        if (k + 1 < shop.chain.size()) Press(screen, "Command4");
+        Type(screen, category::QuantityBox(0), "1");
+        gallery.Save(screen, prefix + FormName(chain[k]));
+        if (k + 1 < chain.size()) Press(screen, category::kNext);
     }
     // Over the budget: one of the first item of every screen costs more than 1000 in total
     // in some shops; make sure of it with a large quantity.
-    Type(program.CurrentScreen(), "Text2(1)", "20");
+    Type(program.CurrentScreen(), category::QuantityBox(1), "20");
     services.answers = {true};
-    Press(program.CurrentScreen(), "Command3");
+    Press(program.CurrentScreen(), category::kCheckout);
     gallery.Save(program.CurrentScreen(), prefix + QStringLiteral("Form2-refused"));
-    Press(program.CurrentScreen(), "Command2");
+    Press(program.CurrentScreen(), checkout::kBack);
     // A bill of 620 yen left in a cart that the first category does not write.
     for (const char* file : CartFamily::Family(shop.cartFamily).cartFiles) ResetCartFile(file);
     CartFile cart;
     cart.subtotal = 620;
     WriteCartFile(CartFamily::Family(shop.cartFamily).cartFiles[4], cart);
-    Type(program.CurrentScreen(), "Text2(0)", "");
+    Type(program.CurrentScreen(), category::QuantityBox(0), "");
     services.answers = {true};
-    Press(program.CurrentScreen(), "Command3");
+    Press(program.CurrentScreen(), category::kCheckout);
     gallery.Save(program.CurrentScreen(), prefix + QStringLiteral("Form2-open"));
-    Type(program.CurrentScreen(), "Text3(4)", "5");
-    Press(program.CurrentScreen(), "Command4");
+    Type(program.CurrentScreen(), checkout::CountBox(4), "5");
+    Press(program.CurrentScreen(), checkout::kPay);
     gallery.Save(program.CurrentScreen(), prefix + QStringLiteral("Form2-not-enough"));
-    Type(program.CurrentScreen(), "Text3(4)", "");
-    Type(program.CurrentScreen(), "Text3(6)", "1");
-    Press(program.CurrentScreen(), "Command4");
+    Type(program.CurrentScreen(), checkout::CountBox(4), "");
+    Type(program.CurrentScreen(), checkout::CountBox(6), "1");
+    Press(program.CurrentScreen(), checkout::kPay);
     gallery.Save(program.CurrentScreen(), prefix + QStringLiteral("Form2-paid"));
 }
 
@@ -95,9 +98,9 @@ void ShootLauncher(Gallery& gallery) {
     testing::WorkDir dir;
     testing::FakeServices services;
     Launcher launcher(services);
-    launcher.ShowTitle();
+    launcher.GoToScreen(kTitleScreen);
     gallery.Save(launcher.CurrentScreen(), QStringLiteral("lobby-Form1-title"));
-    launcher.ShowGuide();
+    launcher.GoToScreen(kGuideScreen);
     gallery.Save(launcher.CurrentScreen(), QStringLiteral("lobby-Form2-guide"));
 }
 
@@ -113,9 +116,6 @@ int main(int argc, char** argv) {
     }
     minaton::Gallery gallery(QString::fromLocal8Bit(argv[1]));
     minaton::ShootLauncher(gallery);
-    for (const minaton::ShopConfig* shop :
-         {&minaton::GrocerShop(), &minaton::StationerShop(), &minaton::DinerShop()}) {
-        minaton::ShootShop(gallery, *shop);
-    }
+    for (const minaton::ShopEntry& shop : minaton::Shops()) minaton::ShootShop(gallery, shop);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "shops/diner/diner_shop.h"
+#include "shop/shop_config.h"
 
 namespace minaton {
 
@@ -8,26 +8,30 @@ using S = ScreenName;
 
 // Every screen of the food court sits 120 twips higher than the reference, with the
 // instruction line further right and its last part narrower.
-CategoryLayout FoodCourtLayout(std::vector<ControlChange> lowerPictures = {}) {
-    CategoryLayout layout{.dy = -120,
-                          .titleTop = 120,
-                          .priceLabelWidth = 1695,
-                          .unitLabelWidth = 615,
-                          .backButtonLeft = 9840,
-                          .instructionLefts = {3360, 6000, 6720},
-                          .changes = {{"Label2(2)", {}, 2535}}};
-    layout.changes.insert(layout.changes.end(), lowerPictures.begin(), lowerPictures.end());
-    return layout;
+const std::vector<FormPatch> kFoodCourtScreen{
+    Shift(0, -120),
+    Place("Label4", {}, 1695),
+    Place("Label5", {}, 615),
+    Place("Command1", 9840),
+    Place({"Label2", 0}, 3360),
+    Place({"Label2", 1}, 6000),
+    Place({"Label2", 2}, 6720, 2535),
+};
+
+std::vector<FormPatch> LowerPictures(std::array<int, 4> lefts, std::array<int, 4> widths) {
+    std::vector<FormPatch> patches;
+    for (int k = 0; k < 4; ++k) patches.push_back(Place({"Image4", 4 + k}, lefts[k], widths[k]));
+    return patches;
 }
 
 ShopConfig BuildDiner() {
-    ShopConfig shop = MakeShopConfig(
-        "diner", 1,
-        {
+    return ShopConfig{
+        .cartFamily = 1,
+        .categories = {
             {S::Form8,
              "食事",
              36,
-             "syokuzi.txt",
+             6,
              {{
                  {"【カレーライス】", "1杯 700円", "杯", 700, ":/diner/syokuzi/curry.jpg"},
                  {"【チャーハン】", "1杯 600円", "杯", 600, ":/diner/syokuzi/friedrice.jpg"},
@@ -41,11 +45,11 @@ ShopConfig BuildDiner() {
              2970,
              1140,
              FocusOrder::C,
-             FoodCourtLayout()},
+             kFoodCourtScreen},
             {S::Form7,
              "飲み物",
              36,
-             "nomimono.txt",
+             5,
              {{
                  {"【コーヒー】", "1杯 350円", "杯", 350, ":/diner/nomimono/coffee.jpg"},
                  {"【アイスコーヒー】", "1杯 350円", "杯", 350, ":/diner/nomimono/icedcoffee.jpg"},
@@ -60,11 +64,11 @@ ShopConfig BuildDiner() {
              2970,
              960,
              FocusOrder::B,
-             FoodCourtLayout()},
+             kFoodCourtScreen},
             {S::Form10,
              "ケーキ",
              36,
-             "cake.txt",
+             8,
              {{
                  {"【ショートケーキ】", "1個 350円", "個", 350, ":/diner/cake/shortcake1.jpg"},
                  {"【ショートケーキ】", "1個 380円", "個", 380, ":/diner/cake/shortcake2.jpg"},
@@ -78,14 +82,12 @@ ShopConfig BuildDiner() {
              2970,
              960,
              FocusOrder::C,
-             FoodCourtLayout({{"Image4(4)", 480, 2775},
-                              {"Image4(5)", 3840, 2535},
-                              {"Image4(6)", 6960, 2775},
-                              {"Image4(7)", 10200, 2775}})},
+             Join({kFoodCourtScreen,
+                   LowerPictures({480, 3840, 6960, 10200}, {2775, 2535, 2775, 2775})})},
             {S::Form9,
              "アイス",
              36,
-             "dezato.txt",
+             7,
              {{
                  {"【アイスクリーム】", "1杯 450円", "杯", 450, ":/diner/ice/icecream1.jpg"},
                  {"【アイスクリーム】", "1杯 400円", "杯", 400, ":/diner/ice/icecream2.jpg"},
@@ -99,28 +101,28 @@ ShopConfig BuildDiner() {
              2610,
              1140,
              FocusOrder::B,
-             FoodCourtLayout({{"Image4(4)", 480, 2775},
-                              {"Image4(5)", 3720, 2775},
-                              {"Image4(6)", 6960, 2775},
-                              {"Image4(7)", 10200, 2775}})},
-        });
-    shop.budgetQuestion = QStringLiteral("フードコートの予算はいくらですか？");
-    RegisterConfig& checkout = shop.checkout;
-    checkout.title = {5280, 120, 2895, 495};
-    checkout.cashier = {5520, 600, 2205, 1995};
-    checkout.firstLine = {4200, 3120, 8715, 600};
-    checkout.secondLineName = "Label30";
-    checkout.secondLine = {4200, 3720, 8715, 600};
-    checkout.payButton = {10800, 7080, 1815, 1215};
-    checkout.backButton = {6720, 8040, 1335, 1095};
-    checkout.endButton = {8280, 8040, 1335, 1095};
-    // The food court refuses on one line.
-    checkout.refusalFirstLine = QStringLiteral(
-        "「予算は %1 円です。　［戻る］ボタンをクリックして買い物をやり直すか予算を再設定してください。」");
-    checkout.refusalSecondLine = QString();
-    checkout.paymentPrompt = QStringLiteral(
-        "「支払う硬貨やお札の個数（枚数）を入力してから、［支払い］ボタンをクリックしてください。」");
-    return shop;
+             Join({kFoodCourtScreen,
+                   LowerPictures({480, 3720, 6960, 10200}, {2775, 2775, 2775, 2775})})},
+        },
+        .budgetLayout = {Retext("Label1", QStringLiteral("フードコートの予算はいくらですか？"))},
+        .registerLayout =
+            {
+                At("Label23", {4200, 3120, 8715, 600}),
+                At("Label3", {4200, 3720, 8715, 600}),
+                Rename("Label3", QStringLiteral("Label30")),
+                At("Image4", {5520, 600, 2205, 1995}),
+                At("Label27", {5280, 120, 2895, 495}),
+                At("Command4", {10800, 7080, 1815, 1215}),
+                At("Command2", {6720, 8040, 1335, 1095}),
+                At("Command1", {8280, 8040, 1335, 1095}),
+            },
+        .registerTexts = {
+            // The food court refuses on one line, and says ボタン.
+            .refusalFirstLine = QStringLiteral("「予算は %1 円です。　［戻る］ボタンをクリックして買い物をやり直すか予算を再設定してください。」"),
+            .refusalSecondLine = QString(),
+            // No blank after the opening bracket, unlike the food section's.
+            .paymentPrompt = QStringLiteral("「支払う硬貨やお札の個数（枚数）を入力してから、［支払い］ボタンをクリックしてください。」"),
+        }};
 }
 
 }  // namespace

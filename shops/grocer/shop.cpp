@@ -1,6 +1,4 @@
-#include "shops/grocer/grocer_shop.h"
-
-#include "shops/common/section_screens.h"
+#include "shops/section_arrangement.h"
 
 namespace minaton {
 
@@ -9,11 +7,11 @@ namespace {
 using S = ScreenName;
 
 ShopConfig BuildGrocer() {
-    return MakeShopConfig(
-        "grocer", 1,
-        {
+    return ShopConfig{
+        .cartFamily = 1,
+        .categories = {
             SectionCategory(
-                S::Form1, "くだもの", 36, "kudamono.txt",
+                S::Form1, "くだもの", 36, 0,
                 {{
                     {"【ドラゴンフルーツ】", "1個 120円", "個", 120,
                      ":/grocer/kudamono/dragonfruit.jpg"},
@@ -28,7 +26,7 @@ ShopConfig BuildGrocer() {
                      ":/grocer/kudamono/starfruit.jpg"},
                 }}),
             SectionCategory(
-                S::Form3, "野菜", 36, "yasai.txt",
+                S::Form3, "野菜", 36, 1,
                 {{
                     {"【アスパラ】", "1束 110円", "束", 110, ":/grocer/yasai/asparagus.jpg"},
                     {"【かぼちゃ】", "1個 210円", "個", 210, ":/grocer/yasai/pumpkin.jpg"},
@@ -40,7 +38,7 @@ ShopConfig BuildGrocer() {
                     {"【プロッコリー】", "1袋 100円", "袋", 100, ":/grocer/yasai/broccoli.jpg"},
                 }}),
             SectionCategory(
-                S::Form4, "お肉", 36, "oniku.txt",
+                S::Form4, "お肉", 36, 2,
                 {{
                     {"【牛肉】", "1ﾊﾟｯｸ 980円", "ﾊﾟｯｸ", 980, ":/grocer/oniku/beef.jpg"},
                     {"【しゃぶしゃぶ用】", "1ﾊﾟｯｸ 880円", "ﾊﾟｯｸ", 880,
@@ -53,7 +51,7 @@ ShopConfig BuildGrocer() {
                     {"【馬肉】", "1ﾊﾟｯｸ 810円", "ﾊﾟｯｸ", 810, ":/grocer/oniku/horsemeat.jpg"},
                 }}),
             SectionCategory(
-                S::Form5, "お魚", 36, "osakana.txt",
+                S::Form5, "お魚", 36, 3,
                 {{
                     {"【エビ】", "1ﾊﾟｯｸ 480円", "ﾊﾟｯｸ", 480, ":/grocer/osakana/shrimp.jpg"},
                     {"【カニ】", "1ﾊﾟｯｸ 990円", "ﾊﾟｯｸ", 990, ":/grocer/osakana/crab.jpg"},
@@ -65,7 +63,7 @@ ShopConfig BuildGrocer() {
                     {"【コイ】", "1ﾊﾟｯｸ 590円", "ﾊﾟｯｸ", 590, ":/grocer/osakana/carp.jpg"},
                 }}),
             SectionCategory(
-                S::Form7, "ハム・卵・チーズ", 24, "nomimono.txt",
+                S::Form7, "ハム・卵・チーズ", 24, 5,
                 {{
                     {"【ハム】", "1ﾊﾟｯｸ 310円", "ﾊﾟｯｸ", 310, ":/grocer/hamu/ham1.jpg"},
                     {"【ハム】", "1ﾊﾟｯｸ 370円", "ﾊﾟｯｸ", 370, ":/grocer/hamu/ham2.jpg"},
@@ -77,7 +75,7 @@ ShopConfig BuildGrocer() {
                     {"【チーズ】", "1ﾊﾟｯｸ 330円", "ﾊﾟｯｸ", 330, ":/grocer/hamu/cheese3.jpg"},
                 }}),
             SectionCategory(
-                S::Form8, "ソーセージ", 36, "syokuzi.txt",
+                S::Form8, "ソーセージ", 36, 6,
                 {{
                     {"【ウィンナー】", "1ﾊﾟｯｸ 320円", "ﾊﾟｯｸ", 320, ":/grocer/sausage/wiener1.jpg"},
                     {"【ウィンナー】", "1ﾊﾟｯｸ 330円", "ﾊﾟｯｸ", 330, ":/grocer/sausage/wiener2.jpg"},
@@ -93,7 +91,7 @@ ShopConfig BuildGrocer() {
                      ":/grocer/sausage/frankfurt4.jpg"},
                 }}),
             SectionCategory(
-                S::Form9, "パン", 36, "dezato.txt",
+                S::Form9, "パン", 36, 7,
                 {{
                     {"【食パン】", "1斤 450円", "斤", 450, ":/grocer/pan/loaf1.jpg"},
                     {"【食パン】", "1斤 470円", "斤", 470, ":/grocer/pan/loaf2.jpg"},
@@ -105,7 +103,7 @@ ShopConfig BuildGrocer() {
                     {"【カレーパン】", "1個 100円", "個", 100, ":/grocer/pan/curry.jpg"},
                 }}),
             SectionCategory(
-                S::Form6, "お菓子", 36, "okashi.txt",
+                S::Form6, "お菓子", 36, 4,
                 {{
                     {"【豆菓子】", "1袋 180円", "袋", 180, ":/grocer/okashi/beans.jpg"},
                     {"【ポテトチップス】", "1袋 120円", "袋", 120, ":/grocer/okashi/chips.jpg"},
@@ -117,7 +115,7 @@ ShopConfig BuildGrocer() {
                     {"【まんじゅう】", "1箱 480円", "箱", 480, ":/grocer/okashi/manju.jpg"},
                     {"【ようかん】", "1本 390円", "本", 390, ":/grocer/okashi/yokan.jpg"},
                 }}),
-        });
+        }};
 }
 
 }  // namespace

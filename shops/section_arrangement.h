@@ -6,7 +6,10 @@
 
 namespace minaton {
 
+// A category screen of a section shop, arranged as the screen of its form name; `titleLayout`
+// changes what only this shop's title needs.
 CategoryConfig SectionCategory(ScreenName screen, const char* title, double titleFontSize,
-                               const char* cartFile, const std::array<ItemSlot, 8>& items);
+                               int cartSlot, const std::array<ItemSlot, 8>& items,
+                               std::vector<FormPatch> titleLayout = {});
 
 }  // namespace minaton

@@ -1,6 +1,4 @@
-#include "shops/stationer/stationer_shop.h"
-
-#include "shops/common/section_screens.h"
+#include "shops/section_arrangement.h"
 
 namespace minaton {
 
@@ -9,17 +7,14 @@ namespace {
 using S = ScreenName;
 
 // Two long titles take a wider label than in the food section.
-CategoryConfig WithTitleWidth(CategoryConfig category, int width) {
-    category.layout.titleWidth = width;
-    return category;
-}
+const std::vector<FormPatch> kWiderTitle{Place("Label3", {}, 3495)};
 
 ShopConfig BuildStationer() {
-    return MakeShopConfig(
-        "stationer", 2,
-        {
+    return ShopConfig{
+        .cartFamily = 2,
+        .categories = {
             SectionCategory(
-                S::Form1, "えんぴつ", 36, "kudamono2.txt",
+                S::Form1, "えんぴつ", 36, 0,
                 {{
                     {"【えんぴつ１】", "1本 80円", "本", 80, ":/stationer/enpitsu/pencil1.jpg"},
                     {"【えんぴつ２】", "1本 70円", "本", 70, ":/stationer/enpitsu/pencil2.jpg"},
@@ -30,7 +25,7 @@ ShopConfig BuildStationer() {
                     {"【えんぴつ７】", "1本 60円", "本", 60, ":/stationer/enpitsu/pencil7.jpg"},
                     {"【えんぴつ８】", "1本 80円", "本", 80, ":/stationer/enpitsu/pencil8.jpg"},
                 }}),
-            WithTitleWidth(SectionCategory(S::Form3, "カッターナイフ", 27.75, "yasai2.txt",
+            SectionCategory(S::Form3, "カッターナイフ", 27.75, 1,
                                            {{
                                                {"【カッター１】", "1本 380円", "本", 380,
                                                 ":/stationer/cutter/cutter1.jpg"},
@@ -48,9 +43,8 @@ ShopConfig BuildStationer() {
                                                 ":/stationer/cutter/cutter7.jpg"},
                                                {"【カッター８】", "1本 210円", "本", 210,
                                                 ":/stationer/cutter/cutter8.jpg"},
-                                           }}),
-                           3495),
-            WithTitleWidth(SectionCategory(S::Form4, "シャーペン", 36, "oniku2.txt",
+                                           }}, kWiderTitle),
+            SectionCategory(S::Form4, "シャーペン", 36, 2,
                                            {{
                                                {"【シャーペン１】", "1本 320円", "本", 320,
                                                 ":/stationer/sharpen/mechpencil1.jpg"},
@@ -68,10 +62,9 @@ ShopConfig BuildStationer() {
                                                 ":/stationer/sharpen/mechpencil7.jpg"},
                                                {"【シャーペン８】", "1本 210円", "本", 210,
                                                 ":/stationer/sharpen/mechpencil8.jpg"},
-                                           }}),
-                           3495),
+                                           }}, kWiderTitle),
             SectionCategory(
-                S::Form5, "はさみ", 36, "osakana2.txt",
+                S::Form5, "はさみ", 36, 3,
                 {{
                     {"【はさみ１】", "1丁 690円", "丁", 690, ":/stationer/hasami/scissors1.jpg"},
                     {"【はさみ２】", "1丁 840円", "丁", 840, ":/stationer/hasami/scissors2.jpg"},
@@ -82,7 +75,7 @@ ShopConfig BuildStationer() {
                     {"【はさみ７】", "1丁 240円", "丁", 240, ":/stationer/hasami/scissors7.jpg"},
                     {"【はさみ８】", "1丁 350円", "丁", 350, ":/stationer/hasami/scissors8.jpg"},
                 }}),
-            SectionCategory(S::Form7, "ホッチキス", 27.75, "nomimono2.txt",
+            SectionCategory(S::Form7, "ホッチキス", 27.75, 5,
                             {{
                                 {"【ホッチキス１】", "1台 310円", "台", 310,
                                  ":/stationer/stapler/stapler1.jpg"},
@@ -102,7 +95,7 @@ ShopConfig BuildStationer() {
                                  ":/stationer/stapler/stapler8.jpg"},
                             }}),
             SectionCategory(
-                S::Form8, "消しゴム", 36, "syokuzi2.txt",
+                S::Form8, "消しゴム", 36, 6,
                 {{
                     {"【消しゴム１】", "1個 70円", "個", 70, ":/stationer/eraser/eraser1.jpg"},
                     {"【消しゴム２】", "1個 60円", "個", 60, ":/stationer/eraser/eraser2.jpg"},
@@ -114,7 +107,7 @@ ShopConfig BuildStationer() {
                     {"【消しゴム８】", "1個 120円", "個", 120, ":/stationer/eraser/eraser8.jpg"},
                 }}),
             SectionCategory(
-                S::Form9, "定規", 36, "dezato2.txt",
+                S::Form9, "定規", 36, 7,
                 {{
                     {"【定規１】", "1組 260円", "組", 260, ":/stationer/ruler/ruler1.jpg"},
                     {"【定規２】", "1組 430円", "組", 430, ":/stationer/ruler/ruler2.jpg"},
@@ -126,7 +119,7 @@ ShopConfig BuildStationer() {
                     {"【定規８】", "1本 130円", "本", 130, ":/stationer/ruler/ruler8.jpg"},
                 }}),
             SectionCategory(
-                S::Form6, "ボールペン", 27.75, "okashi2.txt",
+                S::Form6, "ボールペン", 27.75, 4,
                 {{
                     {"【ボールペン１】", "1本 170円", "本", 170,
                      ":/stationer/ballpen/ballpen1.jpg"},
@@ -144,7 +137,7 @@ ShopConfig BuildStationer() {
                     {"【ボールペン８】", "1本 230円", "本", 230,
                      ":/stationer/ballpen/ballpen8.jpg"},
                 }}),
-        });
+        }};
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "lobby/forms/title_form.h"
+
+#include "assets/decoration.h"
+#include "shops/registry.h"
+
+namespace minaton {
+
+namespace {
+
+// The screen opens with the focus on a picture, so Enter or Space presses no button by chance.
+ControlSpec Focusable(ControlSpec picture) {
+    picture.focusable = true;
+    return picture;
+}
+
+}  // namespace
+
+FormSpec TitleForm() {
+    using namespace title_controls;
+    MenuSpec menu{.name = QStringLiteral("m"), .caption = QStringLiteral("メニュー")};
+    for (const ShopEntry& shop : Shops()) {
+        menu.entries.push_back(
+            {QString::fromLatin1(shop.menuEntry), QString::fromUtf8(shop.menuCaption)});
+    }
+    menu.entries.push_back({QStringLiteral("border"), QStringLiteral("-")});
+    menu.entries.push_back({kExitEntry, QStringLiteral("終了")});
+    return {
+        .name = QStringLiteral("Form1"),
+        .caption = QStringLiteral("「ミナトン」 for Windows"),
+        .clientArea = {6165, 3390, 7455, 4125},
+        .controls =
+            {
+                Outline("Shape1", {120, 360, 7215, 2895}),
+                Line("Line1", {0, 0, 7440, 0}),
+                Label("Label3", {1365, 600, 855, 495}, QStringLiteral("最新"),
+                      {.points = 20.25, .bold = true}),
+                Label("Label1", {2040, 720, 3735, 615}, QStringLiteral("ミナトン"),
+                      {.points = 27.75, .alignment = Qt::AlignHCenter}),
+                Focusable(NaturalPicture("Picture1", {3480, 1560, 630, 615}, kCrestPicture,
+                                         kCrestName)),
+                Focusable(NaturalPicture("Picture2", {360, 1800, 1335, 1260}, kEmblemPicture,
+                                         kEmblemName, true)),
+                Focusable(NaturalPicture("Picture3", {5760, 1800, 1335, 1260}, kMascotPicture,
+                                         kMascotName, true)),
+                Label("Label2", {2280, 2640, 3015, 375}, kSchoolName, {.points = 12}),
+                Button("Command1", {240, 3480, 4095, 375},
+                       QStringLiteral("学習を始める前に読んでください！"), 12),
+                Button("Command2", {6240, 3480, 975, 375}, QStringLiteral("終了"), 12),
+            },
+        .focusOrder = {QStringLiteral("Picture1"), kExit, QStringLiteral("Picture2"),
+                       QStringLiteral("Picture3"), kGuide},
+        .menu = menu,
+    };
+}
+
+}  // namespace minaton

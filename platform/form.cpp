@@ -1,0 +1,278 @@
+#include "platform/form.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/controls.h"
+#include "platform/fonts.h"
+
+namespace minaton {
+
+QString ControlName::Full() const {
+    return index < 0 ? array : QStringLiteral("%1(%2)").arg(array).arg(index);
+}
+
+ControlSpec Label(const ControlName& name, const TwipsRect& at, const QString& text,
+                  const TextLook& look) {
+    return {.kind = ControlKind::Label, .name = name.Full(), .at = at, .text = text, .look = look};
+}
+
+ControlSpec Picture(const ControlName& name, const TwipsRect& at, const QString& resource,
+                    const QString& spoken) {
+    return {.kind = ControlKind::Picture,
+            .name = name.Full(),
+            .at = at,
+            .picture = resource,
+            .spoken = spoken};
+}
+
+ControlSpec NaturalPicture(const ControlName& name, const TwipsRect& at, const QString& resource,
+                           const QString& spoken, bool framed) {
+    ControlSpec picture = Picture(name, at, resource, spoken);
+    picture.stretched = false;
+    picture.look.border = framed;
+    return picture;
+}
+
+ControlSpec Box(const ControlName& name, const TwipsRect& at, double points,
+                const QString& spoken) {
+    return {.kind = ControlKind::TypingBox,
+            .name = name.Full(),
+            .at = at,
+            .look = {.points = points},
+            .spoken = spoken};
+}
+
+ControlSpec Button(const ControlName& name, const TwipsRect& at, const QString& text,
+                   double points) {
+    return {.kind = ControlKind::Button,
+            .name = name.Full(),
+            .at = at,
+            .text = text,
+            .look = {.points = points}};
+}
+
+ControlSpec Outline(const ControlName& name, const TwipsRect& at) {
+    return {.kind = ControlKind::Outline, .name = name.Full(), .at = at};
+}
+
+ControlSpec Line(const ControlName& name, const TwipsRect& at) {
+    return {.kind = ControlKind::Line, .name = name.Full(), .at = at};
+}
+
+ControlSpec& FormSpec::Control(const QString& controlName) {
+    for (ControlSpec& control : controls) {
+        if (control.name == controlName) return control;
+    }
+    throw std::logic_error("form " + name.toStdString() + " has no control " +
+                           controlName.toStdString());
+}
+
+FormPatch Shift(int dx, int dy) { return {.dx = dx, .dy = dy}; }
+
+FormPatch Place(const ControlName& control, std::optional<int> left, std::optional<int> width) {
+    return {.control = control.Full(), .left = left, .width = width};
+}
+
+FormPatch At(const ControlName& control, const TwipsRect& at) {
+    return {.control = control.Full(),
+            .left = at.left,
+            .top = at.top,
+            .width = at.width,
+            .height = at.height};
+}
+
+FormPatch Retext(const ControlName& control, const QString& text) {
+    return {.control = control.Full(), .text = text};
+}
+
+FormPatch Rename(const ControlName& control, const QString& newName) {
+    return {.control = control.Full(), .renameTo = newName};
+}
+
+std::vector<FormPatch> Join(std::initializer_list<std::vector<FormPatch>> lists) {
+    std::vector<FormPatch> joined;
+    for (const auto& list : lists) joined.insert(joined.end(), list.begin(), list.end());
+    return joined;
+}
+
+namespace {
+
+bool Names(const FormPatch& patch, const ControlSpec& control) {
+    if (patch.control.isEmpty() || patch.control == control.name) return true;
+    // "Label4" names every element "Label4(0)" .. "Label4(7)" of its array.
+    return control.name.startsWith(patch.control + u'(');
+}
+
+void Apply(const FormPatch& patch, ControlSpec& control) {
+    control.at.left = patch.left.value_or(control.at.left + patch.dx);
+    control.at.top = patch.top.value_or(control.at.top + patch.dy);
+    control.at.width = patch.width.value_or(control.at.width);
+    control.at.height = patch.height.value_or(control.at.height);
+    if (patch.text) control.text = *patch.text;
+    if (!patch.renameTo.isEmpty()) control.shown = patch.renameTo;
+}
+
+}  // namespace
+
+void ApplyPatches(FormSpec& form, const std::vector<FormPatch>& patches) {
+    for (const FormPatch& patch : patches) {
+        bool applied = false;
+        for (ControlSpec& control : form.controls) {
+            if (!Names(patch, control)) continue;
+            Apply(patch, control);
+            applied = true;
+        }
+        if (!applied) {
+            throw std::logic_error("form " + form.name.toStdString() + " has no control " +
+                                   patch.control.toStdString());
+        }
+    }
+}
+
+namespace {
+
+void SetLabelBackground(QLabel* label, const QColor& background) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, background);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+}
+
+QWidget* BuildLabel(QWidget* area, const ControlSpec& spec) {
+    const TextLook& look = spec.look;
+    auto* label = new QLabel(spec.text, area);
+    label->setGeometry(spec.at.ToPixels());
+    label->setFont(ScreenFont(look.points, look.bold));
+    label->setIndent(0);
+    if (look.color.isValid()) SetTextColor(label, look.color);
+    if (look.border) {
+        // A sunken edge keeps its own colours whatever colour the text takes.
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setLineWidth(1);
+    }
+    // A box of two lines or more wraps its text. A one-line box keeps its line whole: where
+    // this font runs wider than the one the layout was made with, the box grows to the right,
+    // as far as its window allows.
+    const QFontMetrics metrics = label->fontMetrics();
+    const bool oneLine = 2 * label->contentsRect().height() < 3 * metrics.height();
+    label->setWordWrap(!oneLine);
+    if (oneLine && !spec.text.isEmpty()) {
+        const int frame = label->width() - label->contentsRect().width();
+        const auto lineWidth = [&spec](const QFontMetrics& m) {
+            return m.boundingRect(QRect(), Qt::AlignLeft, spec.text).width();
+        };
+        const int needed = lineWidth(metrics) + frame;
+        const int room = area->width() - label->x();
+        if (needed > label->width()) label->resize(std::min(needed, room), label->height());
+        if (needed > room) {
+            // Even the window is too narrow: the letters move a little closer together.
+            QFont font = label->font();
+            for (int percent = 99; percent >= 85; --percent) {
+                font.setLetterSpacing(QFont::PercentageSpacing, percent);
+                if (lineWidth(QFontMetrics(font)) + frame <= room) break;
+            }
+            label->setFont(font);
+        }
+    }
+    // Text sits at the top like every label of these screens, unless the line is taller than
+    // the box (a large title): then it is centred so the box trims both edges alike.
+    const bool tallerThanBox = metrics.height() > label->contentsRect().height();
+    label->setAlignment(look.alignment | (tallerThanBox ? Qt::AlignVCenter : Qt::AlignTop));
+    if (look.background.isValid()) SetLabelBackground(label, look.background);
+    return label;
+}
+
+QWidget* BuildPicture(QWidget* area, const ControlSpec& spec) {
+    auto* picture = new QLabel(area);
+    picture->setAccessibleName(spec.spoken);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QRect box = spec.at.ToPixels();
+    const QPixmap pixmap = LoadPicture(spec.picture, spec.stretched ? box.size() : QSize());
+    picture->setPixmap(pixmap);
+    if (spec.stretched || spec.look.border) {
+        picture->setGeometry(box);
+    } else {
+        picture->setGeometry(QRect(box.topLeft(), pixmap.deviceIndependentSize().toSize()));
+    }
+    if (spec.look.border) {
+        picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        picture->setLineWidth(2);
+    }
+    if (spec.focusable) picture->setFocusPolicy(Qt::StrongFocus);
+    return picture;
+}
+
+QWidget* BuildTypingBox(QWidget* area, const ControlSpec& spec) {
+    auto* box = new minaton::TypingBox(area);
+    box->setAccessibleName(spec.spoken);
+    box->setGeometry(spec.at.ToPixels());
+    box->setFont(ScreenFont(spec.look.points));
+    return box;
+}
+
+QWidget* BuildButton(QWidget* area, const ControlSpec& spec) {
+    auto* button = new ScreenButton(spec.text, area);
+    button->setGeometry(spec.at.ToPixels());
+    button->setFont(ScreenFont(spec.look.points));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QWidget* BuildOutline(QWidget* area, const ControlSpec& spec) {
+    auto* shape = new QFrame(area);
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shape->setGeometry(spec.at.ToPixels());
+    return shape;
+}
+
+QWidget* BuildLine(QWidget* area, const ControlSpec& spec) {
+    auto* line = new QFrame(area);
+    line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+    // A line from (left, top) to (left + width, top) covers both end points.
+    line->setGeometry(TwipsToPixels(spec.at.left), TwipsToPixels(spec.at.top),
+                      TwipsToPixels(spec.at.width) + 1, 1);
+    return line;
+}
+
+QWidget* BuildControl(QWidget* area, const ControlSpec& spec) {
+    switch (spec.kind) {
+        case ControlKind::Label: return BuildLabel(area, spec);
+        case ControlKind::Picture: return BuildPicture(area, spec);
+        case ControlKind::TypingBox: return BuildTypingBox(area, spec);
+        case ControlKind::Button: return BuildButton(area, spec);
+        case ControlKind::Outline: return BuildOutline(area, spec);
+        case ControlKind::Line: return BuildLine(area, spec);
+    }
+    throw std::logic_error("unknown kind of control");
+}
+
+}  // namespace
+
+BuiltControls BuildControls(QWidget* area, const FormSpec& form) {
+    BuiltControls built;
+    for (const ControlSpec& spec : form.controls) {
+        QWidget* control = BuildControl(area, spec);
+        control->setObjectName(spec.ObjectName());
+        if (!spec.visible) control->setVisible(false);
+        built[spec.name] = control;
+    }
+    QWidget* previous = nullptr;
+    for (const QString& name : form.focusOrder) {
+        QWidget* control = built.at(name);
+        if (control->isHidden()) continue;
+        if (previous == nullptr) {
+            control->setFocus();
+        } else {
+            QWidget::setTabOrder(previous, control);
+        }
+        previous = control;
+    }
+    return built;
+}
+
+}  // namespace minaton

@@ -1,0 +1,74 @@
+#include "platform/screen.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenuBar>
+
+namespace minaton {
+
+Screen::Screen(const FormSpec& form, ScreenChanger& changer, PlatformServices& services)
+    : ScreenWindow(form.caption, form.clientArea), changer_(changer), services_(services) {
+    setObjectName(form.name);
+    controls_ = BuildControls(FormArea(form), form);
+}
+
+Screen::~Screen() = default;
+
+QWidget* Screen::FormArea(const FormSpec& form) {
+    if (!form.menu) return this;
+    auto* bar = new QMenuBar(this);
+    QMenu* menu = bar->addMenu(form.menu->caption);
+    menu->setObjectName(form.menu->name);
+    for (const MenuSpec::Entry& entry : form.menu->entries) {
+        QAction* action = entry.caption == QStringLiteral("-") ? menu->addSeparator()
+                                                               : menu->addAction(entry.caption);
+        action->setObjectName(entry.name);
+    }
+    // The menu bar sits above the form's own area, which keeps its size.
+    const QRect area = form.clientArea.ToPixels();
+    const int barHeight = bar->sizeHint().height();
+    bar->setGeometry(0, 0, area.width(), barHeight);
+    auto* formArea = new QWidget(this);
+    formArea->setObjectName(QStringLiteral("FormArea"));
+    formArea->setGeometry(0, barHeight, area.width(), area.height());
+    setGeometry(area.adjusted(0, 0, 0, barHeight));
+    setFixedSize(area.width(), area.height() + barHeight);
+    return formArea;
+}
+
+void Screen::Activate() { Handle([this] { Opening(); }); }
+
+void Screen::OnClick(const QString& button, std::function<void()> handler) {
+    connect(Find<QAbstractButton>(button), &QAbstractButton::clicked, this,
+            [this, handler = std::move(handler)] { Handle(handler); });
+}
+
+void Screen::OnMenu(const QString& entry, std::function<void()> handler) {
+    auto* action = findChild<QAction*>(entry);
+    if (action == nullptr) throw std::logic_error("no menu entry " + entry.toStdString());
+    connect(action, &QAction::triggered, this,
+            [this, handler = std::move(handler)] { Handle(handler); });
+}
+
+void Screen::Handle(const std::function<void()>& handler) { RunHandler(services_, handler); }
+
+SoundPlayer& Screen::Player() {
+    if (!player_) player_ = services_.NewSoundPlayer();
+    return *player_;
+}
+
+void Screen::PlayCue(const Cue& cue) { SoundCue(Player(), cue); }
+
+void Screen::StopCue() { StopSound(Player()); }
+
+bool Screen::AskAfterCue(const Cue& cue, const QString& title, const QString& text) {
+    PlayCue(cue);
+    return services_.AskYesNo(this, title, text);
+}
+
+void Screen::EndProgram() {
+    hide();
+    services_.EndProgram();
+}
+
+}  // namespace minaton

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "common/sound_cue.h"
+#include "platform/form.h"
+#include "platform/screen_flow.h"
+#include "platform/screen_window.h"
+#include "platform/services.h"
+
+namespace minaton {
+
+// What every screen of every program has: its controls built from its form, its sound player,
+// its Yes/No questions, the screen change, and handlers that run under the error report.
+class Screen : public ScreenWindow {
+    Q_OBJECT
+public:
+    Screen(const FormSpec& form, ScreenChanger& changer, PlatformServices& services);
+    ~Screen() override;
+
+    // Runs the screen's opening step under the error report.
+    void Activate() final;
+
+protected:
+    // The opening step: what the screen does each time it is opened.
+    virtual void Opening() {}
+
+    // A control of the form by the name the screen's code knows it by.
+    template <typename Control>
+    Control* Find(const QString& name) const {
+        auto* control = qobject_cast<Control*>(controls_.at(name));
+        if (control == nullptr) throw std::logic_error(name.toStdString() + " is another kind");
+        return control;
+    }
+
+    // Runs `handler` whenever the button is clicked, under the error report.
+    void OnClick(const QString& button, std::function<void()> handler);
+    void OnMenu(const QString& entry, std::function<void()> handler);
+    // Runs a handler to its end; a failure escaping it is reported and ends the program.
+    void Handle(const std::function<void()>& handler);
+
+    // Cues on the screen's sound player (MMControl1), which is made on the first cue.
+    void PlayCue(const Cue& cue);
+    void StopCue();
+    // The chime, then the modal Yes/No box; true on Yes.
+    bool AskAfterCue(const Cue& cue, const QString& title, const QString& text);
+
+    void GoTo(ScreenName target) { changer_.GoToScreen(target); }
+    // Hides the screen and ends the program normally.
+    void EndProgram();
+
+    PlatformServices& Services() const { return services_; }
+
+private:
+    QWidget* FormArea(const FormSpec& form);
+    SoundPlayer& Player();
+
+    ScreenChanger& changer_;
+    PlatformServices& services_;
+    std::unique_ptr<SoundPlayer> player_;
+    BuiltControls controls_;
+};
+
+}  // namespace minaton

@@ -1,0 +1,85 @@
+#include "shop/forms/register_form.h"
+
+#include "assets/decoration.h"
+
+namespace minaton {
+
+QString register_controls::CountBox(int row) { return ControlName("Text3", row).Full(); }
+
+namespace {
+
+constexpr double kWindowFontPoints = 15.75;
+
+// clang-format off
+constexpr std::array<Money, 9> kMoney{{
+    {1,     "Label10", "１円",       "Image5",  ":/minaton/pictures/money/yen1.jpg",     "個", "1円玉",     {840, 4680, 1335, 255},   {840, 4920, 1320, 1200},  {840, 6240, 855, 495},   {1680, 6240, 375, 375}},
+    {5,     "Label11", "５円",       "Image7",  ":/minaton/pictures/money/yen5.jpg",     "個", "5円玉",     {2400, 4680, 1335, 255},  {2400, 4920, 1320, 1200}, {2400, 6240, 855, 495},  {3240, 6240, 375, 375}},
+    {10,    "Label12", "１０円",     "Image6",  ":/minaton/pictures/money/yen10.jpg",    "個", "10円玉",    {3840, 4680, 1335, 255},  {3840, 4920, 1320, 1200}, {3840, 6240, 855, 495},  {4680, 6240, 375, 495}},
+    {50,    "Label13", "５０円",     "Image8",  ":/minaton/pictures/money/yen50.jpg",    "個", "50円玉",    {5400, 4680, 1335, 255},  {5280, 4920, 1560, 1200}, {5400, 6240, 855, 495},  {6240, 6240, 375, 495}},
+    {100,   "Label14", "１００円",   "Image10", ":/minaton/pictures/money/yen100.jpg",   "個", "100円玉",   {6960, 4680, 1335, 255},  {6840, 4920, 1320, 1200}, {6840, 6240, 855, 495},  {7680, 6240, 375, 495}},
+    {500,   "Label15", "５００円",   "Image9",  ":/minaton/pictures/money/yen500.jpg",   "個", "500円玉",   {8280, 4680, 1335, 255},  {8280, 4920, 1320, 1200}, {8280, 6240, 855, 495},  {9120, 6240, 375, 495}},
+    {1000,  "Label16", "１０００円", "Image11", ":/minaton/pictures/money/yen1000.jpg",  "枚", "1000円札",  {10560, 4680, 1335, 255}, {9960, 4920, 2640, 1200}, {10680, 6240, 855, 495}, {11520, 6240, 375, 495}},
+    {5000,  "Label18", "５０００円", "Image12", ":/minaton/pictures/money/yen5000.jpg",  "枚", "5000円札",  {1320, 7080, 1335, 255},  {840, 7320, 2640, 1200},  {1440, 8640, 855, 495},  {2280, 8640, 375, 495}},
+    {10000, "Label19", "１００００円", "Image13", ":/minaton/pictures/money/yen10000.jpg", "枚", "10000円札", {4200, 7080, 1335, 255},  {3600, 7320, 2640, 1200}, {4440, 8640, 855, 495},  {5280, 8640, 375, 495}},
+}};
+// clang-format on
+
+void AddMoneyRow(FormSpec& form, int row, const Money& money) {
+    const QString spoken = QString::fromUtf8(money.spoken);
+    const QString unit = QString::fromUtf8(money.unit);
+    form.controls.push_back(Label(money.captionName, money.captionAt,
+                                  QString::fromUtf8(money.caption),
+                                  {.points = 12, .alignment = Qt::AlignHCenter}));
+    form.controls.push_back(Picture(money.pictureName, money.pictureAt,
+                                    QString::fromUtf8(money.picture),
+                                    QStringLiteral("%1の絵").arg(spoken)));
+    form.controls.push_back(Box({"Text3", row}, money.boxAt, kWindowFontPoints,
+                                QStringLiteral("出す%1の数（%2）").arg(spoken, unit)));
+    form.controls.push_back(
+        Label({"Label17", row}, money.unitAt, unit, {.points = kWindowFontPoints}));
+}
+
+}  // namespace
+
+const std::array<Money, 9>& MoneyTable() { return kMoney; }
+
+FormSpec RegisterForm(const ShopConfig& shop) {
+    using namespace register_controls;
+    FormSpec form{
+        .name = FormName(kRegisterScreen),
+        .caption = shop.windowCaption,
+        .clientArea = {3135, 1140, 13230, 9525},
+        .controls = {
+            Label("Label27", {5280, 120, 2655, 495}, QStringLiteral("お支払い（レジ）"),
+                  {.points = 18, .alignment = Qt::AlignHCenter}),
+            Picture("Image3", {240, 240, 765, 720}, kCrestPicture, kCrestName),
+            Picture("Image4", {5400, 600, 2205, 1995}, kCashierPicture,
+                    QStringLiteral("レジの店員さんの絵")),
+            Picture("Image1", {10200, 240, 1245, 1080}, kEmblemPicture, kEmblemName),
+            Picture("Image2", {11640, 240, 1245, 1080}, kMascotPicture, kMascotName),
+            Label("Label1", {10200, 1440, 2775, 255}, kSchoolName, {.points = 11.25}),
+            Label("Label2", {1200, 1080, 2655, 2655}, {},
+                  {.points = 129.75, .color = kBlue, .alignment = Qt::AlignHCenter,
+                   .border = true, .background = QColor(224, 224, 224)}),
+            Label("Label23", {4200, 3000, 8775, 600}, {}, {.points = 14.25, .color = kRed}),
+            Label("Label3", {4200, 3600, 8775, 600}, {}, {.points = 14.25, .color = kRed}),
+        }};
+    for (int row = 0; row < 9; ++row) AddMoneyRow(form, row, kMoney[row]);
+    form.controls.insert(
+        form.controls.end(),
+        {
+            Button("Command4", {10800, 7080, 1815, 1095}, QStringLiteral("支払い"),
+                   kWindowFontPoints),
+            Button("Command2", {6960, 7920, 1335, 1095}, QStringLiteral("戻る"),
+                   kWindowFontPoints),
+            Button("Command1", {8760, 7920, 1335, 1095}, QStringLiteral("終わり"),
+                   kWindowFontPoints),
+        });
+    form.focusOrder = {kEnd, kBack};
+    for (int row = 0; row < 9; ++row) form.focusOrder.push_back(CountBox(row));
+    form.focusOrder.push_back(kPay);
+    ApplyPatches(form, shop.registerLayout);
+    return form;
+}
+
+}  // namespace minaton
