@@ -25,9 +25,9 @@ public:
     void Time(Step&& step) {
         const auto start = std::chrono::steady_clock::now();
         step();
-        times_.push_back(std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - start)
-                             .count());
+        times_.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     void Report(benchmark::State& state) {
         std::sort(times_.begin(), times_.end());

@@ -143,7 +143,8 @@ void Stop(pid_t pid) {
 
 std::string ProgramPath(const std::string& name) {
     return name == "bare"    ? std::string(MINATON_BARE_WINDOW)
-           : name == "label" ? std::string(MINATON_LABEL_WINDOW) : std::string(MINATON_APP_DIR) + "/" + name;
+           : name == "label" ? std::string(MINATON_LABEL_WINDOW)
+                             : std::string(MINATON_APP_DIR) + "/" + name;
 }
 
 // One connection for the whole run.

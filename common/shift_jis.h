@@ -1,4 +1,5 @@
-// Conversion between the program's UTF-8 texts and the Shift-JIS (code page 932) bytes of the files.
+// Conversion between the program's UTF-8 texts and the Shift-JIS (code page 932) bytes of the
+// files.
 #pragma once
 
 #include <optional>

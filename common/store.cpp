@@ -18,12 +18,18 @@ namespace {
 
 const char* KindText(StoreFailure::Kind kind) {
     switch (kind) {
-        case StoreFailure::Kind::Missing: return "file not found";
-        case StoreFailure::Kind::Unreadable: return "cannot be read";
-        case StoreFailure::Kind::Truncated: return "ends too early";
-        case StoreFailure::Kind::BadNumber: return "number out of range";
-        case StoreFailure::Kind::BadEncoding: return "not valid Shift-JIS";
-        case StoreFailure::Kind::Unwritable: return "cannot be written";
+        case StoreFailure::Kind::Missing:
+            return "file not found";
+        case StoreFailure::Kind::Unreadable:
+            return "cannot be read";
+        case StoreFailure::Kind::Truncated:
+            return "ends too early";
+        case StoreFailure::Kind::BadNumber:
+            return "number out of range";
+        case StoreFailure::Kind::BadEncoding:
+            return "not valid Shift-JIS";
+        case StoreFailure::Kind::Unwritable:
+            return "cannot be written";
     }
     return "failure";
 }
@@ -135,9 +141,11 @@ void ReplaceFile(const std::string& fileName, const std::string& bytes) {
     using Kind = StoreFailure::Kind;
     struct stat old {};
     const bool exists = ::stat(fileName.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) throw StoreFailure(Kind::Unwritable, fileName, "is a folder");
+    if (exists && S_ISDIR(old.st_mode))
+        throw StoreFailure(Kind::Unwritable, fileName, "is a folder");
     // A read-only file stays a failure, as it was before writes went through a rename.
-    if (exists && (old.st_mode & 0222) == 0) throw StoreFailure(Kind::Unwritable, fileName, "read-only");
+    if (exists && (old.st_mode & 0222) == 0)
+        throw StoreFailure(Kind::Unwritable, fileName, "read-only");
 
     const std::size_t slash = fileName.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash);
@@ -175,7 +183,8 @@ void ReplaceFile(const std::string& fileName, const std::string& bytes) {
 }  // namespace
 
 StoreFailure::StoreFailure(Kind kind, std::string fileName, std::string detail)
-    : std::runtime_error(fileName + ": " + KindText(kind) + (detail.empty() ? "" : " (" + detail + ")")),
+    : std::runtime_error(fileName + ": " + KindText(kind) +
+                         (detail.empty() ? "" : " (" + detail + ")")),
       kind_(kind),
       fileName_(std::move(fileName)),
       detail_(std::move(detail)) {}

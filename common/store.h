@@ -11,6 +11,19 @@ namespace minaton {
 inline constexpr int kCartSlots = 9;
 inline constexpr int kQuantityBoxes = 8;
 
+// The nine cart slots of a family, named after the files of family 1.
+namespace cart_slot {
+inline constexpr int kKudamono = 0;
+inline constexpr int kYasai = 1;
+inline constexpr int kOniku = 2;
+inline constexpr int kOsakana = 3;
+inline constexpr int kOkashi = 4;
+inline constexpr int kNomimono = 5;
+inline constexpr int kSyokuzi = 6;
+inline constexpr int kDezato = 7;
+inline constexpr int kCake = 8;
+}  // namespace cart_slot
+
 // Nine cart files and one budget file that belong together. Files are named by slot,
 // so one file serves different categories in different shops.
 struct CartFamily {

@@ -1,15 +1,14 @@
 #include "platform/controls.h"
 
-#include <algorithm>
-
 #include <QFile>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
-#include <QPixmapCache>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QValidator>
+#include <algorithm>
 
 #include "platform/fonts.h"
 

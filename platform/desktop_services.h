@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/services.h"
-
 #include <QMessageBox>
 #include <memory>
+
+#include "platform/services.h"
 
 class QApplication;
 

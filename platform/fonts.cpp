@@ -7,8 +7,8 @@
 namespace minaton {
 
 const QStringList& ScreenFontFamilies() {
-    static const QStringList families{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                                      QStringLiteral("IPAPGothic")};
+    static const QStringList families{QStringLiteral("ＭＳ Ｐゴシック"),
+                                      QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")};
     return families;
 }
 

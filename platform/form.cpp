@@ -241,12 +241,18 @@ QWidget* BuildLine(QWidget* area, const ControlSpec& spec) {
 
 QWidget* BuildControl(QWidget* area, const ControlSpec& spec) {
     switch (spec.kind) {
-        case ControlKind::Label: return BuildLabel(area, spec);
-        case ControlKind::Picture: return BuildPicture(area, spec);
-        case ControlKind::TypingBox: return BuildTypingBox(area, spec);
-        case ControlKind::Button: return BuildButton(area, spec);
-        case ControlKind::Outline: return BuildOutline(area, spec);
-        case ControlKind::Line: return BuildLine(area, spec);
+        case ControlKind::Label:
+            return BuildLabel(area, spec);
+        case ControlKind::Picture:
+            return BuildPicture(area, spec);
+        case ControlKind::TypingBox:
+            return BuildTypingBox(area, spec);
+        case ControlKind::Button:
+            return BuildButton(area, spec);
+        case ControlKind::Outline:
+            return BuildOutline(area, spec);
+        case ControlKind::Line:
+            return BuildLine(area, spec);
     }
     throw std::logic_error("unknown kind of control");
 }

@@ -43,14 +43,14 @@ struct ControlName {
 
 struct ControlSpec {
     ControlKind kind = ControlKind::Label;
-    QString name;    // as the screen's code knows it: "Label3", "Text2(3)"
-    QString shown;   // the window's name for it when a shop renames it, else empty
+    QString name;   // as the screen's code knows it: "Label3", "Text2(3)"
+    QString shown;  // the window's name for it when a shop renames it, else empty
     TwipsRect at;
-    QString text;    // a label's or button's text
-    TextLook look;   // a box or button uses only look.points
-    QString picture;  // resource of a picture
-    bool stretched = true;  // a picture fills its box; otherwise it keeps its natural size
-    QString spoken;  // what a screen reader says for a box or a picture
+    QString text;            // a label's or button's text
+    TextLook look;           // a box or button uses only look.points
+    QString picture;         // resource of a picture
+    bool stretched = true;   // a picture fills its box; otherwise it keeps its natural size
+    QString spoken;          // what a screen reader says for a box or a picture
     bool focusable = false;  // a picture the keyboard focus can rest on
     bool visible = true;
 
@@ -65,8 +65,7 @@ ControlSpec Picture(const ControlName& name, const TwipsRect& at, const QString&
 // A picture at its own size in the box's corner, or framed in the box when `framed`.
 ControlSpec NaturalPicture(const ControlName& name, const TwipsRect& at, const QString& resource,
                            const QString& spoken, bool framed = false);
-ControlSpec Box(const ControlName& name, const TwipsRect& at, double points,
-                const QString& spoken);
+ControlSpec Box(const ControlName& name, const TwipsRect& at, double points, const QString& spoken);
 ControlSpec Button(const ControlName& name, const TwipsRect& at, const QString& text,
                    double points);
 ControlSpec Outline(const ControlName& name, const TwipsRect& at);

@@ -24,12 +24,14 @@ bool Load(MixerLibrary& mixer) {
            Bind(mix, "Mix_SetSoundFonts", mixer.SetSoundFonts) &&
            Bind(mix, "Mix_OpenAudio", mixer.OpenAudio) &&
            Bind(mix, "Mix_AllocateChannels", mixer.AllocateChannels) &&
-           Bind(mix, "Mix_LoadMUS", mixer.LoadMUS) && Bind(mix, "Mix_LoadWAV_RW", mixer.LoadWAV_RW) &&
+           Bind(mix, "Mix_LoadMUS", mixer.LoadMUS) &&
+           Bind(mix, "Mix_LoadWAV_RW", mixer.LoadWAV_RW) &&
            Bind(mix, "Mix_PlayMusic", mixer.PlayMusic) &&
            Bind(mix, "Mix_PlayChannelTimed", mixer.PlayChannelTimed) &&
            Bind(mix, "Mix_HaltMusic", mixer.HaltMusic) &&
            Bind(mix, "Mix_HaltChannel", mixer.HaltChannel) &&
-           Bind(mix, "Mix_GetChunk", mixer.GetChunk) && Bind(mix, "Mix_FreeChunk", mixer.FreeChunk) &&
+           Bind(mix, "Mix_GetChunk", mixer.GetChunk) &&
+           Bind(mix, "Mix_FreeChunk", mixer.FreeChunk) &&
            Bind(mix, "Mix_FreeMusic", mixer.FreeMusic);
 }
 

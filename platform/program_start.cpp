@@ -23,7 +23,8 @@ void StartProgramBeside(const QString& fileName, const QString& programFolder) {
     const QString path = ProgramPathFor(fileName, programFolder);
     const QFileInfo info(path);
     if (!info.isFile() || !info.isExecutable()) throw ProgramStartFailure(fileName);
-    if (!QProcess::startDetached(path, {}, QDir::currentPath())) throw ProgramStartFailure(fileName);
+    if (!QProcess::startDetached(path, {}, QDir::currentPath()))
+        throw ProgramStartFailure(fileName);
 }
 
 }  // namespace minaton

@@ -36,7 +36,9 @@ QWidget* Screen::FormArea(const FormSpec& form) {
     return formArea;
 }
 
-void Screen::Activate() { Handle([this] { Opening(); }); }
+void Screen::Activate() {
+    Handle([this] { Opening(); });
+}
 
 void Screen::OnClick(const QString& button, std::function<void()> handler) {
     connect(Find<QAbstractButton>(button), &QAbstractButton::clicked, this,

@@ -10,7 +10,19 @@ namespace minaton {
 // Screens are named by their form names. In a shop Form1 and Form3..Form10 are category
 // screens, Form11 the budget screen and Form2 the register; in the launcher Form1 is the title
 // screen and Form2 the instructions.
-enum class ScreenName { Form1 = 1, Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form9, Form10, Form11 };
+enum class ScreenName {
+    Form1 = 1,
+    Form2,
+    Form3,
+    Form4,
+    Form5,
+    Form6,
+    Form7,
+    Form8,
+    Form9,
+    Form10,
+    Form11
+};
 
 QString FormName(ScreenName screen);
 

@@ -30,7 +30,8 @@ bool ScreenWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, [this] { Activate(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Activate(); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,11 +1,11 @@
 #include "platform/sdl_sound_player.h"
 
-#include "platform/mixer_library.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+
+#include "platform/mixer_library.h"
 
 namespace minaton {
 
@@ -49,11 +49,19 @@ void SdlSoundPlayer::SetFileName(const std::string& fileName) { fileName_ = file
 
 void SdlSoundPlayer::Execute(PlayerCommand command) {
     switch (command) {
-        case PlayerCommand::Stop: Stop(); break;
-        case PlayerCommand::Close: Close(); break;
-        case PlayerCommand::Open: Open(); break;
+        case PlayerCommand::Stop:
+            Stop();
+            break;
+        case PlayerCommand::Close:
+            Close();
+            break;
+        case PlayerCommand::Open:
+            Open();
+            break;
         case PlayerCommand::Play:
-        case PlayerCommand::Sound: Start(); break;
+        case PlayerCommand::Sound:
+            Start();
+            break;
     }
 }
 

@@ -10,12 +10,12 @@ namespace minaton {
 
 BudgetScreen::BudgetScreen(const ShopConfig& shop, ScreenChanger& changer,
                            PlatformServices& services)
-    : Screen(BudgetForm(shop), changer, services), shop_(shop) {
-    using namespace budget_controls;
-    amount_ = Find<TypingBox>(kAmount);
-    message_ = Find<QLabel>(kMessage);
+    : Screen(BudgetForm(shop), changer, services),
+      shop_(shop),
+      amount_(Find<TypingBox>(budget_controls::kAmount)),
+      message_(Find<QLabel>(budget_controls::kMessage)) {
     connect(amount_, &QLineEdit::textChanged, message_, &QLabel::clear);
-    OnClick(kNext, [this] { CheckBudget(); });
+    OnClick(budget_controls::kNext, [this] { CheckBudget(); });
 }
 
 void BudgetScreen::CheckBudget() {

@@ -18,8 +18,8 @@ private:
     void CheckBudget();
 
     const ShopConfig& shop_;
-    TypingBox* amount_ = nullptr;  // Text1
-    QLabel* message_ = nullptr;    // Label6
+    TypingBox* amount_;  // Text1
+    QLabel* message_;    // Label6
 };
 
 }  // namespace minaton

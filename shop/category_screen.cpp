@@ -18,9 +18,11 @@ const QString kFractionMessage = QStringLiteral("小数は不適です！");
 
 CategoryScreen::CategoryScreen(const ShopConfig& shop, const CategoryConfig& category,
                                ScreenChanger& changer, PlatformServices& services)
-    : Screen(CategoryForm(shop, category), changer, services), shop_(shop), category_(category) {
+    : Screen(CategoryForm(shop, category), changer, services),
+      shop_(shop),
+      category_(category),
+      message_(Find<QLabel>(category_controls::kMessage)) {
     using namespace category_controls;
-    message_ = Find<QLabel>(kMessage);
     for (int i = 0; i < 8; ++i) {
         quantityBoxes_[i] = Find<TypingBox>(QuantityBox(i));
         connect(quantityBoxes_[i], &QLineEdit::textChanged, message_, &QLabel::clear);

@@ -33,8 +33,8 @@ private:
 
     const ShopConfig& shop_;
     const CategoryConfig& category_;
+    QLabel* message_;                            // Label6
     std::array<TypingBox*, 8> quantityBoxes_{};  // Text2(0) .. Text2(7)
-    QLabel* message_ = nullptr;                  // Label6
 };
 
 }  // namespace minaton

@@ -20,12 +20,13 @@ QString Slot(std::int64_t n) { return QString::fromStdString(SignSlotText(n)); }
 
 RegisterScreen::RegisterScreen(const ShopConfig& shop, ScreenChanger& changer,
                                PlatformServices& services)
-    : Screen(RegisterForm(shop), changer, services), shop_(shop) {
+    : Screen(RegisterForm(shop), changer, services),
+      shop_(shop),
+      mark_(Find<QLabel>(register_controls::kMark)),
+      firstLine_(Find<QLabel>(register_controls::kFirstLine)),
+      secondLine_(Find<QLabel>(register_controls::kSecondLine)),
+      pay_(Find<QPushButton>(register_controls::kPay)) {
     using namespace register_controls;
-    mark_ = Find<QLabel>(kMark);
-    firstLine_ = Find<QLabel>(kFirstLine);
-    secondLine_ = Find<QLabel>(kSecondLine);
-    pay_ = Find<QPushButton>(kPay);
     for (int i = 0; i < 9; ++i) {
         counts_[i] = Find<TypingBox>(CountBox(i));
         connect(counts_[i], &QLineEdit::textChanged, this, [this] { SetMarkText({}); });

@@ -31,11 +31,11 @@ private:
     void EndShopping();
 
     const ShopConfig& shop_;
+    QLabel* mark_;                        // Label2
+    QLabel* firstLine_;                   // Label23
+    QLabel* secondLine_;                  // Label3, or Label30 in the food court
+    QPushButton* pay_;                    // Command4
     std::array<TypingBox*, 9> counts_{};  // Text3(0) .. Text3(8)
-    QLabel* mark_ = nullptr;              // Label2
-    QLabel* firstLine_ = nullptr;         // Label23
-    QLabel* secondLine_ = nullptr;        // Label3, or Label30 in the food court
-    QPushButton* pay_ = nullptr;          // Command4
     std::int32_t kingaku_ = 0;            // the amount due: the bill of the opening check
 };
 

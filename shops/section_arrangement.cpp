@@ -35,13 +35,20 @@ const std::vector<SectionPlace>& SectionPlaces() {
                 Place({"Label2", 1}, 5760), Place({"Label2", 2}, 6480)},
                kWiderLabels})},
         {S::Form7, 2970, 960, FocusOrder::B,
-         Join({{Shift(0, -120), Place("Label3", 4800, 3495)}, kLaterScreen, kWiderLabels,
+         Join({{Shift(0, -120), Place("Label3", 4800, 3495)},
+               kLaterScreen,
+               kWiderLabels,
                {Place("Label7", 1440)}})},
         {S::Form8, 2970, 1140, FocusOrder::C,
-         Join({{Shift(0, -120), Place("Label3", 4800, 3615)}, kLaterScreen, kWiderLabels,
+         Join({{Shift(0, -120), Place("Label3", 4800, 3615)},
+               kLaterScreen,
+               kWiderLabels,
                {Place("Label6", 8640)}})},
         {S::Form9, 2610, 1140, FocusOrder::B,
-         Join({{Shift(0, -120)}, kLaterScreen, kWiderLabels, {Place("Label6", 8640)},
+         Join({{Shift(0, -120)},
+               kLaterScreen,
+               kWiderLabels,
+               {Place("Label6", 8640)},
                kLowerPicturesNarrower})},
         {S::Form6, 3135, 960, FocusOrder::C, Join({kLaterScreen, kWiderLabels})},
     };
@@ -55,8 +62,14 @@ CategoryConfig SectionCategory(ScreenName screen, const char* title, double titl
                                std::vector<FormPatch> titleLayout) {
     for (const SectionPlace& place : SectionPlaces()) {
         if (place.screen != screen) continue;
-        return {screen,           title,           titleFontSize,    cartSlot,
-                items,            place.windowLeft, place.windowTop, place.focusOrder,
+        return {screen,
+                title,
+                titleFontSize,
+                cartSlot,
+                items,
+                place.windowLeft,
+                place.windowTop,
+                place.focusOrder,
                 Join({place.layout, titleLayout})};
     }
     throw std::logic_error("no section screen " + FormName(screen).toStdString());

@@ -31,8 +31,8 @@ protected:
     void SetUp() override { dir.ResetFamily(1); }
 
     CategoryScreen& Open(ScreenName name = ScreenName::Form1) {
-        screen = std::make_unique<CategoryScreen>(Grocer(), *Grocer().Category(name), changer,
-                                                  services);
+        screen =
+            std::make_unique<CategoryScreen>(Grocer(), *Grocer().Category(name), changer, services);
         screen->show();
         screen->Activate();
         return *screen;
@@ -220,7 +220,7 @@ TEST_F(CategoryScreenTest, EveryControlCanBeNamedByAScreenReader) {
                        : QString())
                 : control->accessibleName();
         if (control->objectName() == kMessage) continue;  // empty until a message
-        if (control->objectName().isEmpty()) continue;                    // Qt's own parts
+        if (control->objectName().isEmpty()) continue;    // Qt's own parts
         EXPECT_FALSE(name.isEmpty()) << control->objectName().toStdString();
     }
     EXPECT_EQ(Box(0)->accessibleName(),
@@ -251,8 +251,8 @@ TEST_F(CategoryScreenTest, FocusOrdersAbAndC) {
         return out;
     };
     Open(ScreenName::Form1);  // A
-    EXPECT_EQ(TabWalk(*screen, 12), join({{kCheckout}, boxes({0, 1, 2, 3, 4, 5, 6, 7}),
-                                          {kNext, kBack, kCheckout}}));
+    EXPECT_EQ(TabWalk(*screen, 12),
+              join({{kCheckout}, boxes({0, 1, 2, 3, 4, 5, 6, 7}), {kNext, kBack, kCheckout}}));
     Open(ScreenName::Form3);  // B
     EXPECT_EQ(TabWalk(*screen, 12),
               join({{kNext}, boxes({7, 6, 5, 4, 3, 2, 1, 0}), {kCheckout, kBack, kNext}}));
@@ -291,33 +291,50 @@ TEST_P(CategoryLayoutTest, ShiftsAndChangesApplyToTheReference) {
 using S = ScreenName;
 INSTANTIATE_TEST_SUITE_P(
     Rows, CategoryLayoutTest,
-    ::testing::Values(PlaceCase{"narrower picture of slot 1", "grocer", S::Form1, "Image4(1)", {3600, 1800, 2895, 2385}},
-                      PlaceCase{"reference box", "grocer", S::Form1, "Text2(7)", {11880, 8040, 615, 420}},
-                      PlaceCase{"raised box", "grocer", S::Form7, "Text2(0)", {2160, 4200, 615, 420}},
-                      PlaceCase{"raised back button", "grocer", S::Form7, "Command1", {9840, 8520, 1335, 495}},
-                      PlaceCase{"raised tax line further left", "grocer", S::Form7, "Label7", {1440, 360, 3135, 495}},
-                      PlaceCase{"raised wider title", "grocer", S::Form7, "Label3", {4800, 120, 3495, 735}},
-                      PlaceCase{"box shifted left", "grocer", S::Form5, "Text2(0)", {2040, 4320, 615, 420}},
-                      PlaceCase{"instruction kept in place", "grocer", S::Form5, "Label2(0)", {3120, 8760, 2655, 375}},
-                      PlaceCase{"wider price shifted left", "grocer", S::Form5, "Label4(4)", {240, 8040, 1695, 375}},
-                      PlaceCase{"wider unit", "grocer", S::Form4, "Label5(3)", {12360, 4320, 615, 375}},
-                      PlaceCase{"narrower lower picture", "grocer", S::Form9, "Image4(5)", {3720, 5400, 2775, 2385}},
-                      PlaceCase{"message further right", "grocer", S::Form8, "Label6", {8640, 480, 3255, 375}},
-                      PlaceCase{"widest title", "grocer", S::Form8, "Label3", {4800, 120, 3615, 735}},
-                      PlaceCase{"later back button", "grocer", S::Form3, "Command1", {9840, 8640, 1335, 495}},
-                      PlaceCase{"later instruction", "grocer", S::Form3, "Label2(1)", {5880, 8760, 735, 375}},
-                      PlaceCase{"price not yet wider", "grocer", S::Form3, "Label4(0)", {360, 4320, 1455, 375}},
-                      PlaceCase{"last unit", "grocer", S::Form6, "Label5(7)", {12480, 8040, 615, 375}},
-                      PlaceCase{"last instruction", "grocer", S::Form6, "Label2(2)", {6600, 8760, 2655, 375}},
-                      PlaceCase{"back button shifted further", "grocer", S::Form5, "Command1", {9720, 8640, 1335, 495}},
-                      PlaceCase{"raised title in place", "grocer", S::Form9, "Label3", {4920, 120, 3375, 735}},
-                      PlaceCase{"food court box", "diner", S::Form8, "Text2(0)", {2160, 4200, 615, 420}},
-                      PlaceCase{"food court back button", "diner", S::Form7, "Command1", {9840, 8520, 1335, 495}},
-                      PlaceCase{"food court instruction", "diner", S::Form9, "Label2(0)", {3360, 8640, 2655, 375}},
-                      PlaceCase{"food court narrower instruction end", "diner", S::Form8, "Label2(2)", {6720, 8640, 2535, 375}},
-                      PlaceCase{"cake's narrowest picture", "diner", S::Form10, "Image4(5)", {3840, 5400, 2535, 2385}},
-                      PlaceCase{"ice's lower picture", "diner", S::Form9, "Image4(7)", {10200, 5400, 2775, 2385}},
-                      PlaceCase{"stationery's wider title", "stationer", S::Form3, "Label3", {4920, 240, 3495, 735}}),
+    ::testing::Values(
+        PlaceCase{"narrower picture of slot 1",
+                  "grocer",
+                  S::Form1,
+                  "Image4(1)",
+                  {3600, 1800, 2895, 2385}},
+        PlaceCase{"reference box", "grocer", S::Form1, "Text2(7)", {11880, 8040, 615, 420}},
+        PlaceCase{"raised box", "grocer", S::Form7, "Text2(0)", {2160, 4200, 615, 420}},
+        PlaceCase{"raised back button", "grocer", S::Form7, "Command1", {9840, 8520, 1335, 495}},
+        PlaceCase{
+            "raised tax line further left", "grocer", S::Form7, "Label7", {1440, 360, 3135, 495}},
+        PlaceCase{"raised wider title", "grocer", S::Form7, "Label3", {4800, 120, 3495, 735}},
+        PlaceCase{"box shifted left", "grocer", S::Form5, "Text2(0)", {2040, 4320, 615, 420}},
+        PlaceCase{
+            "instruction kept in place", "grocer", S::Form5, "Label2(0)", {3120, 8760, 2655, 375}},
+        PlaceCase{
+            "wider price shifted left", "grocer", S::Form5, "Label4(4)", {240, 8040, 1695, 375}},
+        PlaceCase{"wider unit", "grocer", S::Form4, "Label5(3)", {12360, 4320, 615, 375}},
+        PlaceCase{
+            "narrower lower picture", "grocer", S::Form9, "Image4(5)", {3720, 5400, 2775, 2385}},
+        PlaceCase{"message further right", "grocer", S::Form8, "Label6", {8640, 480, 3255, 375}},
+        PlaceCase{"widest title", "grocer", S::Form8, "Label3", {4800, 120, 3615, 735}},
+        PlaceCase{"later back button", "grocer", S::Form3, "Command1", {9840, 8640, 1335, 495}},
+        PlaceCase{"later instruction", "grocer", S::Form3, "Label2(1)", {5880, 8760, 735, 375}},
+        PlaceCase{"price not yet wider", "grocer", S::Form3, "Label4(0)", {360, 4320, 1455, 375}},
+        PlaceCase{"last unit", "grocer", S::Form6, "Label5(7)", {12480, 8040, 615, 375}},
+        PlaceCase{"last instruction", "grocer", S::Form6, "Label2(2)", {6600, 8760, 2655, 375}},
+        PlaceCase{
+            "back button shifted further", "grocer", S::Form5, "Command1", {9720, 8640, 1335, 495}},
+        PlaceCase{"raised title in place", "grocer", S::Form9, "Label3", {4920, 120, 3375, 735}},
+        PlaceCase{"food court box", "diner", S::Form8, "Text2(0)", {2160, 4200, 615, 420}},
+        PlaceCase{"food court back button", "diner", S::Form7, "Command1", {9840, 8520, 1335, 495}},
+        PlaceCase{
+            "food court instruction", "diner", S::Form9, "Label2(0)", {3360, 8640, 2655, 375}},
+        PlaceCase{"food court narrower instruction end",
+                  "diner",
+                  S::Form8,
+                  "Label2(2)",
+                  {6720, 8640, 2535, 375}},
+        PlaceCase{
+            "cake's narrowest picture", "diner", S::Form10, "Image4(5)", {3840, 5400, 2535, 2385}},
+        PlaceCase{"ice's lower picture", "diner", S::Form9, "Image4(7)", {10200, 5400, 2775, 2385}},
+        PlaceCase{
+            "stationery's wider title", "stationer", S::Form3, "Label3", {4920, 240, 3495, 735}}),
     testing::RowName());
 
 TEST_F(CategoryScreenTest, ControlsSitAtTheirTwipsInPixels) {

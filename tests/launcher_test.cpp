@@ -4,11 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QExposeEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
-#include <QExposeEvent>
 
 #include "common/store.h"
 #include "lobby/forms/guide_form.h"
@@ -48,7 +48,8 @@ protected:
         WaitForOpeningStep();
     }
     void WaitForOpeningStep() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return services.playerCommands.size() >= kMusic.size(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return services.playerCommands.size() >= kMusic.size(); }));
     }
     TitleScreen* Title() { return qobject_cast<TitleScreen*>(launcher.CurrentScreen()); }
     GuideScreen* Guide() { return qobject_cast<GuideScreen*>(launcher.CurrentScreen()); }
@@ -199,7 +200,7 @@ TEST_F(LauncherTest, TitleFocusOrder) {
     }
     const std::vector<QString> expected{QStringLiteral("Picture1"), title_controls::kExit,
                                         QStringLiteral("Picture2"), QStringLiteral("Picture3"),
-                                        title_controls::kGuide, QStringLiteral("Picture1")};
+                                        title_controls::kGuide,     QStringLiteral("Picture1")};
     EXPECT_EQ(seen, expected);
 }
 

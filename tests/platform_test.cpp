@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFontInfo>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -150,9 +150,9 @@ FormSpec SmallForm() {
 
 TEST(FormPatches, ShiftEveryControlThenPlaceNamedOnesOrWholeArrays) {
     FormSpec form = SmallForm();
-    ApplyPatches(form, {Shift(-120, -120), Place("Label4", {}, 1695), Place("Label3", 4800, 3495),
-                        Retext("Command1", QStringLiteral("戻る")),
-                        At({"Label4", 1}, {1, 2, 3, 4})});
+    ApplyPatches(form,
+                 {Shift(-120, -120), Place("Label4", {}, 1695), Place("Label3", 4800, 3495),
+                  Retext("Command1", QStringLiteral("戻る")), At({"Label4", 1}, {1, 2, 3, 4})});
     EXPECT_EQ(form.Control(QStringLiteral("Label4(0)")).at, (TwipsRect{240, 4200, 1695, 375}));
     EXPECT_EQ(form.Control(QStringLiteral("Label4(1)")).at, (TwipsRect{1, 2, 3, 4}));
     // A placed control's top still follows the shift.
@@ -212,8 +212,7 @@ TEST(Pictures, DecodeByTheirOwnFormat) {
     ASSERT_FALSE(crest.isNull());
     EXPECT_EQ(crest.deviceIndependentSize().toSize(), QSize(42, 41));
     const QIcon icon = ProgramIcon();
-    EXPECT_EQ(icon.availableSizes(),
-              (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
     for (const QSize& size : icon.availableSizes()) {
         const QImage image = icon.pixmap(size, 1.0).toImage();
         ASSERT_EQ(image.size(), size);
@@ -229,10 +228,10 @@ TEST(HighDensity, PicturesUseTheirSharpTwinsAtTheSameLayoutSize) {
     EXPECT_EQ(crest.size(), QSize(84, 82));
     EXPECT_EQ(crest.deviceIndependentSize().toSize(), QSize(42, 41));
     QWidget parent;
-    auto* picture = BuildOne<QLabel>(
-        parent, NaturalPicture("Image3", {240, 8520, 630, 615},
-                               QStringLiteral(":/minaton/pictures/crest.jpg"),
-                               QStringLiteral("crest")));
+    auto* picture =
+        BuildOne<QLabel>(parent, NaturalPicture("Image3", {240, 8520, 630, 615},
+                                                QStringLiteral(":/minaton/pictures/crest.jpg"),
+                                                QStringLiteral("crest")));
     EXPECT_EQ(picture->geometry(), QRect(16, 568, 42, 41));
 }
 

@@ -23,8 +23,8 @@ using namespace register_controls;
 using testing::Diner;
 using testing::FakeServices;
 using testing::Grocer;
-using testing::Stationer;
 using testing::RecordingChanger;
+using testing::Stationer;
 using testing::WorkDir;
 
 class RegisterTest : public ::testing::Test {
@@ -55,9 +55,7 @@ protected:
     QLineEdit* Count(int i) { return screen->findChild<QLineEdit*>(CountBox(i)); }
     QLabel* Label(const QString& name) { return screen->findChild<QLabel*>(name); }
     QString Text(const QString& name) { return Label(name)->text(); }
-    QColor Color(const QString& name) {
-        return Label(name)->palette().color(QPalette::WindowText);
-    }
+    QColor Color(const QString& name) { return Label(name)->palette().color(QPalette::WindowText); }
     QPushButton* Button(const QString& name) { return testing::ButtonOf(*screen, name); }
     void Click(const QString& name) { testing::ClickButton(*screen, name); }
     bool CountsEnabled() {
@@ -138,7 +136,7 @@ TEST_F(RegisterTest, TheFoodCourtsPromptHasNoBlankAfterTheBracket) {
     Budget(1000);
     Open(Diner());
     EXPECT_EQ(Text(kFirstLine), QStringLiteral("「支払う硬貨やお札の個数（枚数）を入力してから、"
-                                              "［支払い］ボタンをクリックしてください。」"));
+                                               "［支払い］ボタンをクリックしてください。」"));
 }
 
 TEST_F(RegisterTest, TheStationeryShopBillsOnlyItsOwnFamily) {

@@ -44,7 +44,8 @@ TEST(ShopConfig, EveryShopHasItsCategoriesOnceEachOnItsOwnCarts) {
         std::set<ScreenName> screens;
         std::set<std::string> cartFiles;
         for (const CategoryConfig& category : shop.categories) {
-            const std::string name = entry.program + (" " + FormName(category.screen).toStdString());
+            const std::string name =
+                entry.program + (" " + FormName(category.screen).toStdString());
             EXPECT_NE(category.screen, kBudgetScreen) << name;
             EXPECT_NE(category.screen, kRegisterScreen) << name;
             EXPECT_TRUE(screens.insert(category.screen).second) << name << " twice";
@@ -93,7 +94,8 @@ TEST(ShopConfig, KeepsTheShopsOwnSpellings) {
     EXPECT_STREQ(Grocer().Category(ScreenName::Form8)->items[2].priceCaption, "1ﾊﾟｯ290円");
     EXPECT_EQ(Grocer().Category(ScreenName::Form8)->items[2].unitPrice, 290);
     EXPECT_STREQ(Stationer().Category(ScreenName::Form3)->items[4].name, "【かったー５】");
-    EXPECT_TRUE(Grocer().registerTexts.refusalSecondLine.contains(QStringLiteral("［戻る］ポタン")));
+    EXPECT_TRUE(
+        Grocer().registerTexts.refusalSecondLine.contains(QStringLiteral("［戻る］ポタン")));
     EXPECT_TRUE(Diner().registerTexts.refusalFirstLine.contains(QStringLiteral("［戻る］ボタン")));
 }
 

@@ -68,7 +68,7 @@ protected:
 };
 
 struct ShopCase {
-    const char* name;  // the shop's program
+    const char* name;                     // the shop's program
     std::vector<std::int32_t> subtotals;  // one of each item, in chain order
     std::int32_t total;
 };
@@ -128,10 +128,9 @@ TEST_P(EveryShop, WalksTheChainBothWaysAndBillsOneOfEverything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shops, EveryShop,
-    ::testing::Values(
-        ShopCase{"grocer", {1160, 760, 6750, 5820, 2530, 2620, 1710, 2770}, 24120},
-        ShopCase{"stationer", {560, 2280, 2750, 3310, 3800, 580, 1530, 1250}, 16060},
-        ShopCase{"diner", {5600, 2280, 2790, 4450}, 15120}),
+    ::testing::Values(ShopCase{"grocer", {1160, 760, 6750, 5820, 2530, 2620, 1710, 2770}, 24120},
+                      ShopCase{"stationer", {560, 2280, 2750, 3310, 3800, 580, 1530, 1250}, 16060},
+                      ShopCase{"diner", {5600, 2280, 2790, 4450}, 15120}),
     testing::RowName());
 
 struct SlotCase {
@@ -157,12 +156,12 @@ TEST_P(SlotPrices, SameNamedItemsKeepTheirOwnPrices) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SlotPrices,
-    ::testing::Values(
-        SlotCase{"two hams", "grocer", ScreenName::Form7, {{0, "2"}, {1, "1"}}, 990},
-        SlotCase{"a wiener priced 290", "grocer", ScreenName::Form8, {{2, "1"}}, 290},
-        SlotCase{"scissors", "stationer", ScreenName::Form5, {{1, "3"}}, 2520},
-        SlotCase{"staplers", "stationer", ScreenName::Form7, {{7, "2"}}, 1760},
-        SlotCase{"curry and eel", "diner", ScreenName::Form8, {{0, "2"}, {3, "1"}}, 2380}),
+    ::testing::Values(SlotCase{"two hams", "grocer", ScreenName::Form7, {{0, "2"}, {1, "1"}}, 990},
+                      SlotCase{"a wiener priced 290", "grocer", ScreenName::Form8, {{2, "1"}}, 290},
+                      SlotCase{"scissors", "stationer", ScreenName::Form5, {{1, "3"}}, 2520},
+                      SlotCase{"staplers", "stationer", ScreenName::Form7, {{7, "2"}}, 1760},
+                      SlotCase{
+                          "curry and eel", "diner", ScreenName::Form8, {{0, "2"}, {3, "1"}}, 2380}),
     testing::RowName());
 
 TEST_F(ShopFlowTest, RegisterBackLeadsToTheFirstCategoryWhereverItWasEntered) {
@@ -245,21 +244,18 @@ TEST_P(BudgetTest, TakesOnlyAWholeAmountAboveZero) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BudgetTest,
-                         ::testing::Values(BudgetCase{"plain", "1000", 1000},
-                                           BudgetCase{"with yen", "1000円", 1000},
-                                           BudgetCase{"leading blank", " 1000", 1000},
-                                           BudgetCase{"exponent", "1e3", 1000},
-                                           BudgetCase{"whole with point", "1000.0", 1000},
-                                           BudgetCase{"full-width", "１０００", 1000},
-                                           BudgetCase{"largest", "2147483647", 2147483647},
-                                           BudgetCase{"zero", "0", 0},
-                                           BudgetCase{"negative", "-500", 0},
-                                           BudgetCase{"fraction", "1000.5", 0},
-                                           BudgetCase{"empty", "", 0},
-                                           BudgetCase{"letters", "abc", 0},
-                                           BudgetCase{"minus zero", "-0", 0}),
-                         testing::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BudgetTest,
+    ::testing::Values(BudgetCase{"plain", "1000", 1000}, BudgetCase{"with yen", "1000円", 1000},
+                      BudgetCase{"leading blank", " 1000", 1000},
+                      BudgetCase{"exponent", "1e3", 1000},
+                      BudgetCase{"whole with point", "1000.0", 1000},
+                      BudgetCase{"full-width", "１０００", 1000},
+                      BudgetCase{"largest", "2147483647", 2147483647}, BudgetCase{"zero", "0", 0},
+                      BudgetCase{"negative", "-500", 0}, BudgetCase{"fraction", "1000.5", 0},
+                      BudgetCase{"empty", "", 0}, BudgetCase{"letters", "abc", 0},
+                      BudgetCase{"minus zero", "-0", 0}),
+    testing::RowName());
 
 TEST_F(ShopFlowTest, ABudgetBeyond32BitsStopsWithNothingWritten) {
     Start(Grocer());

@@ -37,8 +37,8 @@ FormSpec GuideForm() {
                   .clientArea = {5100, 2205, 9990, 6090},
                   .focusOrder = {guide_controls::kBack}};
     for (const GuideLine& line : kLines) {
-        form.controls.push_back(Label({"Label1", line.index}, line.at,
-                                      QString::fromUtf8(line.text), {.points = 14.25}));
+        form.controls.push_back(Label({"Label1", line.index}, line.at, QString::fromUtf8(line.text),
+                                      {.points = 14.25}));
     }
     form.controls.insert(
         form.controls.end(),

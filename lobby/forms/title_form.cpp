@@ -36,8 +36,8 @@ FormSpec TitleForm() {
                       {.points = 20.25, .bold = true}),
                 Label("Label1", {2040, 720, 3735, 615}, QStringLiteral("ミナトン"),
                       {.points = 27.75, .alignment = Qt::AlignHCenter}),
-                Focusable(NaturalPicture("Picture1", {3480, 1560, 630, 615}, kCrestPicture,
-                                         kCrestName)),
+                Focusable(
+                    NaturalPicture("Picture1", {3480, 1560, 630, 615}, kCrestPicture, kCrestName)),
                 Focusable(NaturalPicture("Picture2", {360, 1800, 1335, 1260}, kEmblemPicture,
                                          kEmblemName, true)),
                 Focusable(NaturalPicture("Picture3", {5760, 1800, 1335, 1260}, kMascotPicture,

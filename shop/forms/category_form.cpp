@@ -44,9 +44,8 @@ void AddItemSlot(FormSpec& form, int i, const ItemSlot& item) {
     const QString name = QString::fromUtf8(item.name);
     const QString price = QString::fromUtf8(item.priceCaption);
     const QString unit = QString::fromUtf8(item.unit);
-    form.controls.push_back(
-        Label({"Label1", i}, at.name, name,
-              {.points = 12, .bold = true, .alignment = Qt::AlignHCenter}));
+    form.controls.push_back(Label({"Label1", i}, at.name, name,
+                                  {.points = 12, .bold = true, .alignment = Qt::AlignHCenter}));
     form.controls.push_back(Picture({"Image4", i}, at.picture, QString::fromUtf8(item.picture),
                                     QStringLiteral("%1の絵（%2）").arg(SpokenName(name), price)));
     form.controls.push_back(Label({"Label4", i}, at.price, price, {.points = 14.25, .bold = true}));
@@ -63,19 +62,21 @@ FormSpec CategoryForm(const ShopConfig& shop, const CategoryConfig& category) {
         .name = FormName(category.screen),
         .caption = shop.windowCaption,
         .clientArea = {category.windowLeft, category.windowTop, 13335, 9345},
-        .controls = {
-            Picture("Image2", {240, 240, 1095, 975}, kEmblemPicture, kEmblemName),
-            Label("Label3", {4920, 240, 3375, 735}, QString::fromUtf8(category.title),
-                  {.points = category.titleFontSize, .alignment = Qt::AlignHCenter,
-                   .border = true}),
-            Picture("Image1", {12000, 240, 1095, 975}, kMascotPicture, kMascotName),
-            Label("Label7", {1560, 480, 3135, 495},
-                  QStringLiteral("※表示価格には消費税が含まれています。"),
-                  {.points = 12, .color = kBlue}),
-            Label("Label6", {8520, 600, 3255, 375}, {},
-                  {.points = 15.75, .bold = true, .color = kRed,
-                   .alignment = Qt::AlignHCenter}),
-        },
+        .controls =
+            {
+                Picture("Image2", {240, 240, 1095, 975}, kEmblemPicture, kEmblemName),
+                Label("Label3", {4920, 240, 3375, 735}, QString::fromUtf8(category.title),
+                      {.points = category.titleFontSize,
+                       .alignment = Qt::AlignHCenter,
+                       .border = true}),
+                Picture("Image1", {12000, 240, 1095, 975}, kMascotPicture, kMascotName),
+                Label("Label7", {1560, 480, 3135, 495},
+                      QStringLiteral("※表示価格には消費税が含まれています。"),
+                      {.points = 12, .color = kBlue}),
+                Label(
+                    "Label6", {8520, 600, 3255, 375}, {},
+                    {.points = 15.75, .bold = true, .color = kRed, .alignment = Qt::AlignHCenter}),
+            },
         .focusOrder = CategoryFocusOrder(category.focusOrder)};
     for (int i = 0; i < 8; ++i) AddItemSlot(form, i, category.items[i]);
     form.controls.insert(
@@ -99,28 +100,20 @@ FormSpec CategoryForm(const ShopConfig& shop, const CategoryConfig& category) {
 
 std::vector<QString> CategoryFocusOrder(FocusOrder order) {
     using namespace category_controls;
-    std::vector<QString> boxes;
-    for (int i = 0; i < 8; ++i) boxes.push_back(QuantityBox(i));
+    // Where the eight boxes come in the order, upwards from Text2(0) or downwards from Text2(7).
+    const QString up = QStringLiteral("boxes up");
+    const QString down = QStringLiteral("boxes down");
+    const std::vector<QString> pattern =
+        order == FocusOrder::A   ? std::vector{kCheckout, up, kNext, kBack}
+        : order == FocusOrder::B ? std::vector{kNext, down, kCheckout, kBack}
+                                 : std::vector{kBack, kCheckout, up, kNext};
     std::vector<QString> names;
-    switch (order) {
-        case FocusOrder::A:
-            names.push_back(kCheckout);
-            names.insert(names.end(), boxes.begin(), boxes.end());
-            names.push_back(kNext);
-            names.push_back(kBack);
-            break;
-        case FocusOrder::B:
-            names.push_back(kNext);
-            names.insert(names.end(), boxes.rbegin(), boxes.rend());
-            names.push_back(kCheckout);
-            names.push_back(kBack);
-            break;
-        case FocusOrder::C:
-            names.push_back(kBack);
-            names.push_back(kCheckout);
-            names.insert(names.end(), boxes.begin(), boxes.end());
-            names.push_back(kNext);
-            break;
+    for (const QString& step : pattern) {
+        if (step != up && step != down) {
+            names.push_back(step);
+            continue;
+        }
+        for (int k = 0; k < 8; ++k) names.push_back(QuantityBox(step == up ? k : 7 - k));
     }
     return names;
 }

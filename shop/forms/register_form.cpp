@@ -59,8 +59,11 @@ FormSpec RegisterForm(const ShopConfig& shop) {
             Picture("Image2", {11640, 240, 1245, 1080}, kMascotPicture, kMascotName),
             Label("Label1", {10200, 1440, 2775, 255}, kSchoolName, {.points = 11.25}),
             Label("Label2", {1200, 1080, 2655, 2655}, {},
-                  {.points = 129.75, .color = kBlue, .alignment = Qt::AlignHCenter,
-                   .border = true, .background = QColor(224, 224, 224)}),
+                  {.points = 129.75,
+                   .color = kBlue,
+                   .alignment = Qt::AlignHCenter,
+                   .border = true,
+                   .background = QColor(224, 224, 224)}),
             Label("Label23", {4200, 3000, 8775, 600}, {}, {.points = 14.25, .color = kRed}),
             Label("Label3", {4200, 3600, 8775, 600}, {}, {.points = 14.25, .color = kRed}),
         }};
@@ -70,8 +73,7 @@ FormSpec RegisterForm(const ShopConfig& shop) {
         {
             Button("Command4", {10800, 7080, 1815, 1095}, QStringLiteral("支払い"),
                    kWindowFontPoints),
-            Button("Command2", {6960, 7920, 1335, 1095}, QStringLiteral("戻る"),
-                   kWindowFontPoints),
+            Button("Command2", {6960, 7920, 1335, 1095}, QStringLiteral("戻る"), kWindowFontPoints),
             Button("Command1", {8760, 7920, 1335, 1095}, QStringLiteral("終わり"),
                    kWindowFontPoints),
         });

@@ -1,3 +1,4 @@
+#include "common/store.h"
 #include "shops/section_arrangement.h"
 
 namespace minaton {
@@ -11,7 +12,7 @@ ShopConfig BuildGrocer() {
         .cartFamily = 1,
         .categories = {
             SectionCategory(
-                S::Form1, "くだもの", 36, 0,
+                S::Form1, "くだもの", 36, cart_slot::kKudamono,
                 {{
                     {"【ドラゴンフルーツ】", "1個 120円", "個", 120,
                      ":/grocer/kudamono/dragonfruit.jpg"},
@@ -26,7 +27,7 @@ ShopConfig BuildGrocer() {
                      ":/grocer/kudamono/starfruit.jpg"},
                 }}),
             SectionCategory(
-                S::Form3, "野菜", 36, 1,
+                S::Form3, "野菜", 36, cart_slot::kYasai,
                 {{
                     {"【アスパラ】", "1束 110円", "束", 110, ":/grocer/yasai/asparagus.jpg"},
                     {"【かぼちゃ】", "1個 210円", "個", 210, ":/grocer/yasai/pumpkin.jpg"},
@@ -35,10 +36,11 @@ ShopConfig BuildGrocer() {
                     {"【なす】", "1個 50円", "個", 50, ":/grocer/yasai/eggplant.jpg"},
                     {"【ニンジン】", "1本 50円", "本", 50, ":/grocer/yasai/carrot.jpg"},
                     {"【ネギ】", "1束 120円", "束", 120, ":/grocer/yasai/leek.jpg"},
+                    // Spelt with プ, as on the shop's own label; kept on purpose.
                     {"【プロッコリー】", "1袋 100円", "袋", 100, ":/grocer/yasai/broccoli.jpg"},
                 }}),
             SectionCategory(
-                S::Form4, "お肉", 36, 2,
+                S::Form4, "お肉", 36, cart_slot::kOniku,
                 {{
                     {"【牛肉】", "1ﾊﾟｯｸ 980円", "ﾊﾟｯｸ", 980, ":/grocer/oniku/beef.jpg"},
                     {"【しゃぶしゃぶ用】", "1ﾊﾟｯｸ 880円", "ﾊﾟｯｸ", 880,
@@ -51,7 +53,7 @@ ShopConfig BuildGrocer() {
                     {"【馬肉】", "1ﾊﾟｯｸ 810円", "ﾊﾟｯｸ", 810, ":/grocer/oniku/horsemeat.jpg"},
                 }}),
             SectionCategory(
-                S::Form5, "お魚", 36, 3,
+                S::Form5, "お魚", 36, cart_slot::kOsakana,
                 {{
                     {"【エビ】", "1ﾊﾟｯｸ 480円", "ﾊﾟｯｸ", 480, ":/grocer/osakana/shrimp.jpg"},
                     {"【カニ】", "1ﾊﾟｯｸ 990円", "ﾊﾟｯｸ", 990, ":/grocer/osakana/crab.jpg"},
@@ -63,7 +65,7 @@ ShopConfig BuildGrocer() {
                     {"【コイ】", "1ﾊﾟｯｸ 590円", "ﾊﾟｯｸ", 590, ":/grocer/osakana/carp.jpg"},
                 }}),
             SectionCategory(
-                S::Form7, "ハム・卵・チーズ", 24, 5,
+                S::Form7, "ハム・卵・チーズ", 24, cart_slot::kNomimono,
                 {{
                     {"【ハム】", "1ﾊﾟｯｸ 310円", "ﾊﾟｯｸ", 310, ":/grocer/hamu/ham1.jpg"},
                     {"【ハム】", "1ﾊﾟｯｸ 370円", "ﾊﾟｯｸ", 370, ":/grocer/hamu/ham2.jpg"},
@@ -75,10 +77,11 @@ ShopConfig BuildGrocer() {
                     {"【チーズ】", "1ﾊﾟｯｸ 330円", "ﾊﾟｯｸ", 330, ":/grocer/hamu/cheese3.jpg"},
                 }}),
             SectionCategory(
-                S::Form8, "ソーセージ", 36, 6,
+                S::Form8, "ソーセージ", 36, cart_slot::kSyokuzi,
                 {{
                     {"【ウィンナー】", "1ﾊﾟｯｸ 320円", "ﾊﾟｯｸ", 320, ":/grocer/sausage/wiener1.jpg"},
                     {"【ウィンナー】", "1ﾊﾟｯｸ 330円", "ﾊﾟｯｸ", 330, ":/grocer/sausage/wiener2.jpg"},
+                    // The shop's own caption, with its missing ｸ and blank; kept on purpose.
                     {"【ウィンナー】", "1ﾊﾟｯ290円", "ﾊﾟｯｸ", 290, ":/grocer/sausage/wiener3.jpg"},
                     {"【ウィンナー】", "1ﾊﾟｯｸ 300円", "ﾊﾟｯｸ", 300, ":/grocer/sausage/wiener4.jpg"},
                     {"【フランクフルト】", "1ﾊﾟｯｸ 350円", "ﾊﾟｯｸ", 350,
@@ -91,7 +94,7 @@ ShopConfig BuildGrocer() {
                      ":/grocer/sausage/frankfurt4.jpg"},
                 }}),
             SectionCategory(
-                S::Form9, "パン", 36, 7,
+                S::Form9, "パン", 36, cart_slot::kDezato,
                 {{
                     {"【食パン】", "1斤 450円", "斤", 450, ":/grocer/pan/loaf1.jpg"},
                     {"【食パン】", "1斤 470円", "斤", 470, ":/grocer/pan/loaf2.jpg"},
@@ -103,7 +106,7 @@ ShopConfig BuildGrocer() {
                     {"【カレーパン】", "1個 100円", "個", 100, ":/grocer/pan/curry.jpg"},
                 }}),
             SectionCategory(
-                S::Form6, "お菓子", 36, 4,
+                S::Form6, "お菓子", 36, cart_slot::kOkashi,
                 {{
                     {"【豆菓子】", "1袋 180円", "袋", 180, ":/grocer/okashi/beans.jpg"},
                     {"【ポテトチップス】", "1袋 120円", "袋", 120, ":/grocer/okashi/chips.jpg"},

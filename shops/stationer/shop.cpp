@@ -1,3 +1,4 @@
+#include "common/store.h"
 #include "shops/section_arrangement.h"
 
 namespace minaton {
@@ -14,7 +15,7 @@ ShopConfig BuildStationer() {
         .cartFamily = 2,
         .categories = {
             SectionCategory(
-                S::Form1, "えんぴつ", 36, 0,
+                S::Form1, "えんぴつ", 36, cart_slot::kKudamono,
                 {{
                     {"【えんぴつ１】", "1本 80円", "本", 80, ":/stationer/enpitsu/pencil1.jpg"},
                     {"【えんぴつ２】", "1本 70円", "本", 70, ":/stationer/enpitsu/pencil2.jpg"},
@@ -25,46 +26,43 @@ ShopConfig BuildStationer() {
                     {"【えんぴつ７】", "1本 60円", "本", 60, ":/stationer/enpitsu/pencil7.jpg"},
                     {"【えんぴつ８】", "1本 80円", "本", 80, ":/stationer/enpitsu/pencil8.jpg"},
                 }}),
-            SectionCategory(S::Form3, "カッターナイフ", 27.75, 1,
-                                           {{
-                                               {"【カッター１】", "1本 380円", "本", 380,
-                                                ":/stationer/cutter/cutter1.jpg"},
-                                               {"【カッター２】", "1本 170円", "本", 170,
-                                                ":/stationer/cutter/cutter2.jpg"},
-                                               {"【カッター３】", "1本 480円", "本", 480,
-                                                ":/stationer/cutter/cutter3.jpg"},
-                                               {"【カッター４】", "1本 300円", "本", 300,
-                                                ":/stationer/cutter/cutter4.jpg"},
-                                               {"【かったー５】", "1本 160円", "本", 160,
-                                                ":/stationer/cutter/cutter5.jpg"},
-                                               {"【カッター６】", "1本 200円", "本", 200,
-                                                ":/stationer/cutter/cutter6.jpg"},
-                                               {"【カッター７】", "1本 380円", "本", 380,
-                                                ":/stationer/cutter/cutter7.jpg"},
-                                               {"【カッター８】", "1本 210円", "本", 210,
-                                                ":/stationer/cutter/cutter8.jpg"},
-                                           }}, kWiderTitle),
-            SectionCategory(S::Form4, "シャーペン", 36, 2,
-                                           {{
-                                               {"【シャーペン１】", "1本 320円", "本", 320,
-                                                ":/stationer/sharpen/mechpencil1.jpg"},
-                                               {"【シャーペン２】", "1本 310円", "本", 310,
-                                                ":/stationer/sharpen/mechpencil2.jpg"},
-                                               {"【シャーペン３】", "1本 330円", "本", 330,
-                                                ":/stationer/sharpen/mechpencil3.jpg"},
-                                               {"【シャーペン４】", "1本 350円", "本", 350,
-                                                ":/stationer/sharpen/mechpencil4.jpg"},
-                                               {"【シャーペン５】", "1本 410円", "本", 410,
-                                                ":/stationer/sharpen/mechpencil5.jpg"},
-                                               {"【シャーペン６】", "1本 430円", "本", 430,
-                                                ":/stationer/sharpen/mechpencil6.jpg"},
-                                               {"【シャーペン７】", "1本 390円", "本", 390,
-                                                ":/stationer/sharpen/mechpencil7.jpg"},
-                                               {"【シャーペン８】", "1本 210円", "本", 210,
-                                                ":/stationer/sharpen/mechpencil8.jpg"},
-                                           }}, kWiderTitle),
             SectionCategory(
-                S::Form5, "はさみ", 36, 3,
+                S::Form3, "カッターナイフ", 27.75, cart_slot::kYasai,
+                {{
+                    {"【カッター１】", "1本 380円", "本", 380, ":/stationer/cutter/cutter1.jpg"},
+                    {"【カッター２】", "1本 170円", "本", 170, ":/stationer/cutter/cutter2.jpg"},
+                    {"【カッター３】", "1本 480円", "本", 480, ":/stationer/cutter/cutter3.jpg"},
+                    {"【カッター４】", "1本 300円", "本", 300, ":/stationer/cutter/cutter4.jpg"},
+                    // Written in hiragana, unlike its neighbours, as on the shop's own label; kept
+                    // on purpose.
+                    {"【かったー５】", "1本 160円", "本", 160, ":/stationer/cutter/cutter5.jpg"},
+                    {"【カッター６】", "1本 200円", "本", 200, ":/stationer/cutter/cutter6.jpg"},
+                    {"【カッター７】", "1本 380円", "本", 380, ":/stationer/cutter/cutter7.jpg"},
+                    {"【カッター８】", "1本 210円", "本", 210, ":/stationer/cutter/cutter8.jpg"},
+                }},
+                kWiderTitle),
+            SectionCategory(S::Form4, "シャーペン", 36, cart_slot::kOniku,
+                            {{
+                                {"【シャーペン１】", "1本 320円", "本", 320,
+                                 ":/stationer/sharpen/mechpencil1.jpg"},
+                                {"【シャーペン２】", "1本 310円", "本", 310,
+                                 ":/stationer/sharpen/mechpencil2.jpg"},
+                                {"【シャーペン３】", "1本 330円", "本", 330,
+                                 ":/stationer/sharpen/mechpencil3.jpg"},
+                                {"【シャーペン４】", "1本 350円", "本", 350,
+                                 ":/stationer/sharpen/mechpencil4.jpg"},
+                                {"【シャーペン５】", "1本 410円", "本", 410,
+                                 ":/stationer/sharpen/mechpencil5.jpg"},
+                                {"【シャーペン６】", "1本 430円", "本", 430,
+                                 ":/stationer/sharpen/mechpencil6.jpg"},
+                                {"【シャーペン７】", "1本 390円", "本", 390,
+                                 ":/stationer/sharpen/mechpencil7.jpg"},
+                                {"【シャーペン８】", "1本 210円", "本", 210,
+                                 ":/stationer/sharpen/mechpencil8.jpg"},
+                            }},
+                            kWiderTitle),
+            SectionCategory(
+                S::Form5, "はさみ", 36, cart_slot::kOsakana,
                 {{
                     {"【はさみ１】", "1丁 690円", "丁", 690, ":/stationer/hasami/scissors1.jpg"},
                     {"【はさみ２】", "1丁 840円", "丁", 840, ":/stationer/hasami/scissors2.jpg"},
@@ -75,7 +73,7 @@ ShopConfig BuildStationer() {
                     {"【はさみ７】", "1丁 240円", "丁", 240, ":/stationer/hasami/scissors7.jpg"},
                     {"【はさみ８】", "1丁 350円", "丁", 350, ":/stationer/hasami/scissors8.jpg"},
                 }}),
-            SectionCategory(S::Form7, "ホッチキス", 27.75, 5,
+            SectionCategory(S::Form7, "ホッチキス", 27.75, cart_slot::kNomimono,
                             {{
                                 {"【ホッチキス１】", "1台 310円", "台", 310,
                                  ":/stationer/stapler/stapler1.jpg"},
@@ -95,7 +93,7 @@ ShopConfig BuildStationer() {
                                  ":/stationer/stapler/stapler8.jpg"},
                             }}),
             SectionCategory(
-                S::Form8, "消しゴム", 36, 6,
+                S::Form8, "消しゴム", 36, cart_slot::kSyokuzi,
                 {{
                     {"【消しゴム１】", "1個 70円", "個", 70, ":/stationer/eraser/eraser1.jpg"},
                     {"【消しゴム２】", "1個 60円", "個", 60, ":/stationer/eraser/eraser2.jpg"},
@@ -107,7 +105,7 @@ ShopConfig BuildStationer() {
                     {"【消しゴム８】", "1個 120円", "個", 120, ":/stationer/eraser/eraser8.jpg"},
                 }}),
             SectionCategory(
-                S::Form9, "定規", 36, 7,
+                S::Form9, "定規", 36, cart_slot::kDezato,
                 {{
                     {"【定規１】", "1組 260円", "組", 260, ":/stationer/ruler/ruler1.jpg"},
                     {"【定規２】", "1組 430円", "組", 430, ":/stationer/ruler/ruler2.jpg"},
@@ -119,7 +117,7 @@ ShopConfig BuildStationer() {
                     {"【定規８】", "1本 130円", "本", 130, ":/stationer/ruler/ruler8.jpg"},
                 }}),
             SectionCategory(
-                S::Form6, "ボールペン", 27.75, 4,
+                S::Form6, "ボールペン", 27.75, cart_slot::kOkashi,
                 {{
                     {"【ボールペン１】", "1本 170円", "本", 170,
                      ":/stationer/ballpen/ballpen1.jpg"},

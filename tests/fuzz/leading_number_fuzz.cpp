@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::isnan(value)) std::abort();
     if (!Same(value, minaton::LeadingNumber(text + "x"))) std::abort();
     if (!Same(value, minaton::LeadingNumber(" " + text))) std::abort();
-    if (!Same(value, minaton::LeadingNumber("\xE3\x80\x80" + text))) std::abort();  // ideographic space
+    if (!Same(value, minaton::LeadingNumber("\xE3\x80\x80" + text)))
+        std::abort();  // ideographic space
     if (std::isfinite(value) && minaton::IsWhole(value) && std::fabs(value) < 2e9) {
         (void)minaton::RoundToLong(value);
     }

@@ -9,7 +9,9 @@ namespace {
 class RecordingPlayer : public SoundPlayer {
 public:
     explicit RecordingPlayer(std::vector<std::string>& log) : log_(log) {}
-    void SetFileName(const std::string& fileName) override { log_.push_back("FileName=" + fileName); }
+    void SetFileName(const std::string& fileName) override {
+        log_.push_back("FileName=" + fileName);
+    }
     void Execute(PlayerCommand command) override {
         static const char* const kNames[] = {"Stop", "Close", "Open", "Play", "Sound"};
         log_.push_back(kNames[static_cast<int>(command)]);
@@ -23,7 +25,8 @@ private:
 
 bool FakeServices::AskYesNo(QWidget*, const QString& title, const QString& text) {
     questions.push_back({title, text});
-    if (answers.empty()) throw std::logic_error("the test gave no answer for: " + text.toStdString());
+    if (answers.empty())
+        throw std::logic_error("the test gave no answer for: " + text.toStdString());
     const bool yes = answers.front();
     answers.pop_front();
     return yes;

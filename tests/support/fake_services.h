@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/services.h"
 #include "platform/screen_flow.h"
+#include "platform/services.h"
 
 namespace minaton::testing {
 

@@ -5,9 +5,7 @@
 
 namespace minaton::testing {
 
-inline const ShopConfig& Shop(const char* program) {
-    return ShopNamed(program).configuration();
-}
+inline const ShopConfig& Shop(const char* program) { return ShopNamed(program).configuration(); }
 inline const ShopConfig& Grocer() { return Shop("grocer"); }
 inline const ShopConfig& Stationer() { return Shop("stationer"); }
 inline const ShopConfig& Diner() { return Shop("diner"); }
