@@ -14,15 +14,19 @@ QString ControlName::Full() const {
     return index < 0 ? array : QStringLiteral("%1(%2)").arg(array).arg(index);
 }
 
+bool ControlName::Covers(const ControlName& other) const {
+    return array.isEmpty() || (array == other.array && (index < 0 || index == other.index));
+}
+
 ControlSpec Label(const ControlName& name, const TwipsRect& at, const QString& text,
                   const TextLook& look) {
-    return {.kind = ControlKind::Label, .name = name.Full(), .at = at, .text = text, .look = look};
+    return {.kind = ControlKind::Label, .name = name, .at = at, .text = text, .look = look};
 }
 
 ControlSpec Picture(const ControlName& name, const TwipsRect& at, const QString& resource,
                     const QString& spoken) {
     return {.kind = ControlKind::Picture,
-            .name = name.Full(),
+            .name = name,
             .at = at,
             .picture = resource,
             .spoken = spoken};
@@ -39,7 +43,7 @@ ControlSpec NaturalPicture(const ControlName& name, const TwipsRect& at, const Q
 ControlSpec Box(const ControlName& name, const TwipsRect& at, double points,
                 const QString& spoken) {
     return {.kind = ControlKind::TypingBox,
-            .name = name.Full(),
+            .name = name,
             .at = at,
             .look = {.points = points},
             .spoken = spoken};
@@ -48,23 +52,23 @@ ControlSpec Box(const ControlName& name, const TwipsRect& at, double points,
 ControlSpec Button(const ControlName& name, const TwipsRect& at, const QString& text,
                    double points) {
     return {.kind = ControlKind::Button,
-            .name = name.Full(),
+            .name = name,
             .at = at,
             .text = text,
             .look = {.points = points}};
 }
 
 ControlSpec Outline(const ControlName& name, const TwipsRect& at) {
-    return {.kind = ControlKind::Outline, .name = name.Full(), .at = at};
+    return {.kind = ControlKind::Outline, .name = name, .at = at};
 }
 
 ControlSpec Line(const ControlName& name, const TwipsRect& at) {
-    return {.kind = ControlKind::Line, .name = name.Full(), .at = at};
+    return {.kind = ControlKind::Line, .name = name, .at = at};
 }
 
 ControlSpec& FormSpec::Control(const QString& controlName) {
     for (ControlSpec& control : controls) {
-        if (control.name == controlName) return control;
+        if (control.name.Full() == controlName) return control;
     }
     throw std::logic_error("form " + name.toStdString() + " has no control " +
                            controlName.toStdString());
@@ -73,23 +77,20 @@ ControlSpec& FormSpec::Control(const QString& controlName) {
 FormPatch Shift(int dx, int dy) { return {.dx = dx, .dy = dy}; }
 
 FormPatch Place(const ControlName& control, std::optional<int> left, std::optional<int> width) {
-    return {.control = control.Full(), .left = left, .width = width};
+    return {.control = control, .left = left, .width = width};
 }
 
 FormPatch At(const ControlName& control, const TwipsRect& at) {
-    return {.control = control.Full(),
-            .left = at.left,
-            .top = at.top,
-            .width = at.width,
-            .height = at.height};
+    return {
+        .control = control, .left = at.left, .top = at.top, .width = at.width, .height = at.height};
 }
 
 FormPatch Retext(const ControlName& control, const QString& text) {
-    return {.control = control.Full(), .text = text};
+    return {.control = control, .text = text};
 }
 
 FormPatch Rename(const ControlName& control, const QString& newName) {
-    return {.control = control.Full(), .renameTo = newName};
+    return {.control = control, .renameTo = newName};
 }
 
 std::vector<FormPatch> Join(std::initializer_list<std::vector<FormPatch>> lists) {
@@ -99,12 +100,6 @@ std::vector<FormPatch> Join(std::initializer_list<std::vector<FormPatch>> lists)
 }
 
 namespace {
-
-bool Names(const FormPatch& patch, const ControlSpec& control) {
-    if (patch.control.isEmpty() || patch.control == control.name) return true;
-    // "Label4" names every element "Label4(0)" .. "Label4(7)" of its array.
-    return control.name.startsWith(patch.control + u'(');
-}
 
 void Apply(const FormPatch& patch, ControlSpec& control) {
     control.at.left = patch.left.value_or(control.at.left + patch.dx);
@@ -121,13 +116,13 @@ void ApplyPatches(FormSpec& form, const std::vector<FormPatch>& patches) {
     for (const FormPatch& patch : patches) {
         bool applied = false;
         for (ControlSpec& control : form.controls) {
-            if (!Names(patch, control)) continue;
+            if (!patch.control.Covers(control.name)) continue;
             Apply(patch, control);
             applied = true;
         }
         if (!applied) {
             throw std::logic_error("form " + form.name.toStdString() + " has no control " +
-                                   patch.control.toStdString());
+                                   patch.control.Full().toStdString());
         }
     }
 }
@@ -265,7 +260,7 @@ BuiltControls BuildControls(QWidget* area, const FormSpec& form) {
         QWidget* control = BuildControl(area, spec);
         control->setObjectName(spec.ObjectName());
         if (!spec.visible) control->setVisible(false);
-        built[spec.name] = control;
+        built[spec.name.Full()] = control;
     }
     QWidget* previous = nullptr;
     for (const QString& name : form.focusOrder) {

@@ -30,6 +30,7 @@ struct TextLook {
 // A control's name: a single control ("Label6") or an element of a control array
 // ("Text2", 3), which the window knows as "Text2(3)".
 struct ControlName {
+    ControlName() = default;
     ControlName(const char* single) : array(QString::fromLatin1(single)) {}
     ControlName(const QString& single) : array(single) {}
     ControlName(const char* arrayName, int element)
@@ -39,12 +40,15 @@ struct ControlName {
     int index = -1;
 
     QString Full() const;
+    // "Label4" names every element of its array as well as itself.
+    bool Covers(const ControlName& other) const;
+    bool operator==(const ControlName&) const = default;
 };
 
 struct ControlSpec {
     ControlKind kind = ControlKind::Label;
-    QString name;   // as the screen's code knows it: "Label3", "Text2(3)"
-    QString shown;  // the window's name for it when a shop renames it, else empty
+    ControlName name;  // as the screen's code knows it: "Label3", ("Text2", 3)
+    QString shown;     // the window's name for it when a shop renames it, else empty
     TwipsRect at;
     QString text;            // a label's or button's text
     TextLook look;           // a box or button uses only look.points
@@ -54,7 +58,7 @@ struct ControlSpec {
     bool focusable = false;  // a picture the keyboard focus can rest on
     bool visible = true;
 
-    const QString& ObjectName() const { return shown.isEmpty() ? name : shown; }
+    QString ObjectName() const { return shown.isEmpty() ? name.Full() : shown; }
 };
 
 // The kinds of row a form table is written with.
@@ -97,9 +101,9 @@ struct FormSpec {
 };
 
 // How one screen differs from the form it is made from. A patch names one control
-// ("Image4(5)"), every element of an array ("Label4") or, with no name, every control.
+// (("Image4", 5)), every element of an array ("Label4") or, with no name, every control.
 struct FormPatch {
-    QString control;
+    ControlName control;
     int dx = 0;
     int dy = 0;
     std::optional<int> left;

@@ -354,7 +354,7 @@ namespace {
 // Where every control of a form sits, by name.
 std::map<QString, TwipsRect> Places(const FormSpec& form) {
     std::map<QString, TwipsRect> places;
-    for (const ControlSpec& control : form.controls) places[control.name] = control.at;
+    for (const ControlSpec& control : form.controls) places[control.name.Full()] = control.at;
     return places;
 }
 

@@ -105,7 +105,7 @@ TEST(ProgramStart, AMissingProgramIsAFailure) {
 template <typename Control>
 Control* BuildOne(QWidget& parent, const ControlSpec& spec) {
     const BuiltControls built = BuildControls(&parent, FormSpec{.controls = {spec}});
-    return qobject_cast<Control*>(built.at(spec.name));
+    return qobject_cast<Control*>(built.at(spec.name.Full()));
 }
 
 TEST(TypingBox, TakesAnyTextButLineBreaks) {
