@@ -13,18 +13,15 @@ expect_report() {
   : >"$LOG"
   start_program grocer
   local shop=$started
-  wait_window "お買い物ソフト「ミナトン」$"
-  typed 1000
-  keys Tab Return
+  ui set-text "$shop" "$BUDGET" "予算金額（円）" 1000
+  ui press "$shop" "$BUDGET" 次へ
   if [ "$until" = register ]; then
-    screen=$(window_of "$shop")
-    click "$screen" $CHECKOUT_REF
-    answer_yes "^ミナトン$"
+    ui press "$shop" "$SHOP" レジへ
+    answer_yes "$shop" ミナトン
   fi
-  wait_window "^エラー$"
-  keys Return
-  local code
-  code=$(exit_code_of "$shop")
+  ui wait "$shop" エラー label "*「$file」*"
+  ui press "$shop" エラー OK
+  exit_code_of "$shop"
   [ "$code" = 1 ] || fail "$file: exit code $code, expected 1"
   grep -q "$file" "$LOG" || fail "the report did not name $file: $(cat "$LOG")"
   after=$(cd "$WORK" && find . -maxdepth 1 -type f ! -name '.*' ! -name yosan.txt -exec md5sum {} + | sort)

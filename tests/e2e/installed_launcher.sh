@@ -20,10 +20,15 @@ mkdir -p "$HOME"
 unset XDG_DATA_HOME
 start_display
 (cd / && exec "$prefix/bin/$command") 2>>"$LOG" &
-pids+=($!)
-wait_window "「ミナトン」 for Windows"
+lobby=$!   # the menu entry's command ends by becoming the launcher
+pids+=("$lobby")
+ui wait "$lobby" "$LOBBY" "push button" 終了
 data="$HOME/.local/share/minaton"
-for file in smusic.mid endpinpon.wav Chimes.wav Chimes2.wav kudamono.txt cake2.txt; do
+for file in smusic.mid endpinpon.wav Chimes.wav Chimes2.wav; do
   [ -f "$data/$file" ] || fail "no $file in the user's folder"
+done
+# The carts are emptied once the title screen is drawn.
+for file in kudamono.txt cake2.txt; do
+  wait_for 10 "no $file in the user's folder" test -f "$data/$file"
 done
 echo "PASS"

@@ -8,29 +8,39 @@ start_display
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/.audio"
 start_program lobby
 lobby=$started
-wait_window "「ミナトン」 for Windows"
-sleep 2
-[ "$("$LOUD" "$WORK/.audio")" -gt 1000 ] || fail "no music after the launcher opened"
-for file in kudamono yasai oniku osakana okashi nomimono syokuzi dezato cake; do
-  for suffix in "" 2; do
-    [ "$(stat -c %s "$WORK/$file$suffix.txt")" = 35 ] || fail "$file$suffix.txt is not an empty cart"
-  done
-done
+ui wait "$lobby" "$LOBBY" "push button" 終了
 
-# メニュー → 食品売り場
-choose_food_section "$lobby"
-wait_window "お買い物ソフト「ミナトン」$"
-sleep 0.5
-heard=$(stat -c %s "$WORK/.audio")
-sleep 1.5
-[ "$("$LOUD" "$WORK/.audio" "$heard")" -eq 0 ] || fail "the music went on after the shop started"
-pgrep -f "$APP_DIR/grocer" >/dev/null || fail "the food section is not running"
+# SDL's disk driver writes 44.1 kHz 16-bit stereo in real time, so the file's growth is the
+# sound card's clock.
+SECOND=176400
+audio_bytes() { stat -c %s "$WORK/.audio" 2>/dev/null || echo 0; }
+audio_past() { [ "$(audio_bytes)" -ge "$1" ]; }
+loud_from() { "$LOUD" "$WORK/.audio" "$1"; }
+music_heard() { [ "$(loud_from 0)" -gt 1000 ]; }
+carts_empty() {
+  for file in kudamono yasai oniku osakana okashi nomimono syokuzi dezato cake; do
+    for suffix in "" 2; do
+      [ "$(stat -c %s "$WORK/$file$suffix.txt" 2>/dev/null)" = 35 ] || return 1
+    done
+  done
+}
+wait_for 10 "no music after the launcher opened" music_heard
+eventually 10 carts_empty || fail "the carts are not all empty: $(cd "$WORK" && stat -c '%n %s' ./*.txt)"
+
+choose_from_menu "$lobby" 食品売り場
+shop=$(pid_of grocer)
+ui wait "$shop" "$BUDGET" text "予算金額（円）"
+# What the sound card still held plays out within half a second; then 1.5 seconds of silence.
+quiet_from=$(($(audio_bytes) + SECOND / 2))
+wait_for 10 "the sound card stopped running" audio_past $((quiet_from + SECOND * 3 / 2))
+[ "$(loud_from "$quiet_from")" -eq 0 ] || fail "the music went on after the shop started"
+kill -0 "$shop" 2>/dev/null || fail "the food section is not running"
 
 # The shop works in the launcher's working directory.
-typed 1000
-keys Tab Return
-sleep 1
+ui set-text "$shop" "$BUDGET" "予算金額（円）" 1000
+ui press "$shop" "$BUDGET" 次へ
+ui wait "$shop" "$SHOP" label くだもの
 [ "$(cat "$WORK/yosan.txt")" = "$(printf '1000\r\n')" ] || fail "the shop wrote no budget"
 kill -0 "$lobby" || fail "the launcher ended"
-pkill -f "$APP_DIR/grocer" || true
+kill "$shop"
 echo "PASS"

@@ -1,18 +1,53 @@
-# Shared steps of the end-to-end tests: a private X server, the real programs in a temporary
-# working directory, and a pupil's keystrokes through xdotool.
+# Shared steps of the end-to-end tests: a private X server with a window manager, a private
+# session bus with the accessibility bus behind it, and the real programs in a temporary working
+# directory, worked through their accessible names as a screen reader or a switch works them.
 set -euo pipefail
 
 APP_DIR=${APP_DIR:?the folder of the built programs}
+E2E=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d)
-LOG=$(mktemp)  # outside the working directory, which a test may fill up
+# Sockets, the window manager's and buses' files and the log live outside the working
+# directory, which a test may fill up or mount over.
+RUN=$(mktemp -d)
+LOG="$RUN/programs.log"
+: >"$LOG"
 pids=()
 
+# Window titles.
+LOBBY="「ミナトン」 for Windows"
+BUDGET="お買い物ソフト「ミナトン」"
+SHOP="お買い物ソフト「ミナトン」 for Windows"
+
+# Everything started under this test carries its runtime folder in its environment, also what
+# the bus starts on demand and the shops the launcher starts, which are none of our children.
+ours() { grep -qzxF "XDG_RUNTIME_DIR=$RUN" "/proc/$1/environ" 2>/dev/null; }
+
+leftovers() {
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" != "$BASHPID" ] && ours "$pid" && echo "$pid"
+  done
+  return 0
+}
+
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  local pid left i
+  # The programs first, the display last, so none of them complains about a lost server.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$WORK" "$LOG"
+  for _ in $(seq 20); do
+    left=$(leftovers)
+    [ -z "$left" ] && break
+    for pid in $left; do kill "$pid" 2>/dev/null || true; done
+    sleep 0.1
+  done
+  for pid in $(leftovers); do kill -KILL "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK" "$RUN"
 }
 trap cleanup EXIT
+trap "exit 1" TERM INT  # a timeout's kill still tidies up
 
 # A failure shows what the programs printed, so a fault seen once in CI can be read afterwards.
 fail() {
@@ -21,16 +56,58 @@ fail() {
   exit 1
 }
 
+# Tries a command for up to $1 seconds until it succeeds.
+eventually() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_for() {
+  local seconds=$1 why=$2
+  shift 2
+  eventually "$seconds" "$@" || fail "$why"
+}
+
+# Reads the first line a server prints on a pipe, or fails.
+first_line_of() {
+  local fifo=$1 what=$2 line
+  read -r -t 10 line <"$fifo" || fail "$what did not start"
+  echo "$line"
+}
+
 start_display() {
-  local fifo="$WORK/.display"
-  mkfifo "$fifo"
+  mkfifo "$RUN/display" "$RUN/bus"
   # -noreset: otherwise the server resets when its last program ends and refuses the next one
   # for a moment.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$RUN/display" >/dev/null 2>&1 &
   pids+=($!)
-  read -r -t 10 number <"$fifo" || fail "Xvfb did not start"
-  export DISPLAY=":$number"
-  export QT_QPA_PLATFORM=xcb
+  local number
+  number=$(first_line_of "$RUN/display" Xvfb)
+  export DISPLAY=":$number" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$RUN"
+
+  # Whatever the bus starts on demand keeps its settings and caches in here: the accessibility
+  # switch below must not stay on in the user's own settings.
+  GSETTINGS_BACKEND=memory XDG_CACHE_HOME="$RUN" XDG_CONFIG_HOME="$RUN" \
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$RUN/session" \
+    --print-address=3 3>"$RUN/bus" >/dev/null 2>&1 &
+  pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(first_line_of "$RUN/bus" "the session bus")
+  # Assistive technology on, as a screen reader turns it on; the accessibility bus starts here.
+  dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+    variant:boolean:true >/dev/null || fail "no accessibility bus"
+
+  # Pupils see their screens under a window manager, which decides the focus on its own.
+  XDG_CACHE_HOME="$RUN" XDG_CONFIG_HOME="$RUN" \
+    openbox --sm-disable --startup "touch $RUN/managed" >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 10 "openbox did not start" test -e "$RUN/managed"
 }
 
 # Starts a program of the build in the working directory; its pid lands in $started.
@@ -40,124 +117,47 @@ start_program() {
   pids+=("$started")
 }
 
-# Waits until a window whose title matches appears and gives it the keyboard.
-wait_window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1 || true)
-    if [ -n "$id" ]; then
-      xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
-      sleep 0.3
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "no window '$1'"
+# The accessibility driver; a failure shows what the screens held.
+ui() {
+  /usr/bin/python3 "$E2E/atspi.py" "$@" || fail "atspi.py $*"
 }
 
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-typed() { xdotool type --delay 60 "$1"; sleep 0.2; }
-
-# Waits for a started program to end and prints its exit code.
-exit_code_of() {
-  local pid=$1 code=0
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  wait "$pid" || code=$?
-  echo "$code"
+# Presses a button on a shop's screen and waits for the screen whose title reads $3.
+go() {
+  ui press "$1" "$SHOP" "$2"
+  ui wait "$1" "$SHOP" label "$3"
 }
 
-empty_cart() { printf '""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n0\r\n'; }
-
-# The visible window of a program, by its process id; the shop screens after the budget
-# screen all have "for Windows" in their caption.
-window_of() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --pid "$1" --name "${2:-for Windows}" 2>/dev/null | tail -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "process $1 shows no window"
-}
-
-# The window of the screen that replaced `old` in a program.
-next_window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --pid "$1" --name "${3:-for Windows}" 2>/dev/null | tail -n1 || true)
-    [ -n "$id" ] && [ "$id" != "$2" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "process $1 did not change its screen"
-}
-
-# Clicks the middle of a control given by its twips rectangle on a window.
-click() {
-  local id=$1 left=$2 top=$3 width=$4 height=$5
-  xdotool windowraise "$id"   # two shops' screens may lie on top of each other
-  xdotool mousemove --window "$id" $(((left + width / 2) / 15)) $(((top + height / 2) / 15)) click 1
-  sleep 0.4
-}
-
-# Replaces the text of the box at a twips rectangle.
-type_into() {
-  local id=$1 text=$6
-  click "$@"
-  xdotool key ctrl+a
-  typed "$text"
-}
-
-# How many pixels of one colour the register's mark shows ("0000FF" blue, "FF0000" red).
-mark_pixels() {
-  local id=$1 colour=$2
-  import -window "$id" "$WORK/.shot.png"
-  /usr/bin/convert "$WORK/.shot.png" -crop 177x177+80+72 +repage txt:- | grep -c "#$colour" || true
-}
-
-# Waits until the register's mark shows a colour ("0000FF" blue, "FF0000" red), or, with
-# "none", until it shows no blue and no red at all.
-expect_mark() {
-  local id=$1 colour=$2 why=$3
-  for _ in $(seq 50); do
-    if [ "$colour" = none ]; then
-      [ "$(mark_pixels "$id" 0000FF)" -eq 0 ] && [ "$(mark_pixels "$id" FF0000)" -eq 0 ] && return 0
-    else
-      [ "$(mark_pixels "$id" "$colour")" -gt 1000 ] && return 0
-    fi
-    sleep 0.1
-  done
-  fail "$why"
-}
-
-# Opens the launcher's menu メニュー and chooses its first entry, 食品売り場.
-choose_food_section() {
-  local lobby=$1 windows
-  windows=$(xdotool search --onlyvisible --pid "$lobby" 2>/dev/null | wc -l)
-  xdotool mousemove --window "$(window_of "$lobby" "「ミナトン」 for Windows")" 25 10 click 1
-  for _ in $(seq 50); do  # the menu opens as a window of its own
-    [ "$(xdotool search --onlyvisible --pid "$lobby" 2>/dev/null | wc -l)" -gt "$windows" ] && break
-    sleep 0.1
-  done
-  keys Down Return
-}
-
-# Answers the Yes/No box whose title matches with はい, the default button.
+# Answers a Yes/No box titled $2 with はい.
 answer_yes() {
-  wait_window "$1"
-  keys Return
+  ui press "$1" "$2" "はい*"
+}
+
+# The pid of a program of the build that another one of ours started.
+pid_of() {
+  local pid
+  for _ in $(seq 100); do
+    for pid in $(pgrep -f "^$APP_DIR/$1\$"); do
+      ours "$pid" && { echo "$pid"; return 0; }
+    done
+    sleep 0.1
+  done
+  fail "$1 did not start"
 }
 
 # Waits until a process that is not our child has ended.
-wait_gone() {
-  for _ in $(seq 300); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  fail "process $1 did not end"
+ended() { ! kill -0 "$1" 2>/dev/null; }
+wait_gone() { wait_for 30 "process $1 did not end" ended "$1"; }
+
+# Waits for a started program to end; its exit code lands in $code. Not in a subshell: that
+# could not wait for a child of ours still running when it was made.
+exit_code_of() {
+  wait_gone "$1"
+  code=0
+  wait "$1" || code=$?
 }
+
+empty_cart() { printf '""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n0\r\n'; }
 
 reset_family() {
   local suffix=$1
@@ -166,20 +166,25 @@ reset_family() {
   done
 }
 
-# Starts a shop and sets its budget; leaves the shop's pid in $started and the window of its
-# first category in $screen.
+# Starts a shop, sets its budget and waits for its first category, titled $3; leaves the shop's
+# pid in $started.
 enter_shop() {
   start_program "$1"
-  wait_window "お買い物ソフト「ミナトン」$"
-  typed "$2"
-  keys Tab Return
-  screen=$(window_of "$started")
+  ui set-text "$started" "$BUDGET" "予算金額（円）" "$2"
+  ui press "$started" "$BUDGET" 次へ
+  ui wait "$started" "$SHOP" label "$3"
 }
 
-# Twips rectangles of the controls the tests press.
-NEXT_REF="11520 8640 1335 495"      # 次へ on a screen without shift
-CHECKOUT_REF="1320 8640 1335 500"   # レジへ on a screen without shift
-BOX0_REF="2160 4320 615 420"        # Text2(0) on a screen without shift
-PAY="10800 7080 1815 1095"          # 支払い at the food section's register
-END="8760 7920 1335 1095"           # 終わり at the food section's register
-NOTE1000="10680 6240 855 495"       # Text3(6)
+# The launcher's menu メニュー and one of its entries.
+choose_from_menu() {
+  ui press "$1" "$LOBBY" メニュー
+  ui press "$1" "$LOBBY" "$2"
+}
+
+# The register's mark as a screen reader says it.
+MARK_RIGHT="しるし：◎ できました"
+MARK_WRONG="しるし：× できていません"
+MARK_NONE="しるし：なし"
+expect_mark() {
+  /usr/bin/python3 "$E2E/atspi.py" wait "$1" "$SHOP" label "$2" || fail "$3"
+}

@@ -8,20 +8,17 @@ printf '777\r\n' >"$WORK/yosan.txt"
 before=$(cd "$WORK" && md5sum kudamono.txt yasai.txt oniku.txt osakana.txt okashi.txt \
   nomimono.txt syokuzi.txt dezato.txt cake.txt yosan.txt)
 start_display
-enter_shop stationer 2000
+enter_shop stationer 2000 えんぴつ
 shop=$started
-w=$screen
-type_into "$w" $BOX0_REF 3
-click "$w" $NEXT_REF
-w=$(next_window "$shop" "$w")
+ui set-text "$shop" "$SHOP" "えんぴつ１（1本 80円）を買う数、単位は本" 3
+go "$shop" 次へ カッターナイフ
 grep -q '^240' "$WORK/kudamono2.txt" || fail "the pencils were not written to kudamono2.txt"
-click "$w" $CHECKOUT_REF
-answer_yes "^ミナトン$"
-w=$(next_window "$shop" "$w")
-expect_mark "$w" 0000FF "payment did not open"
-click "$w" $END
-answer_yes "^お買い物ソフト「ミナトン」$"
-code=$(exit_code_of "$shop")
+ui press "$shop" "$SHOP" レジへ
+answer_yes "$shop" ミナトン
+expect_mark "$shop" "$MARK_RIGHT" "payment did not open"
+ui press "$shop" "$SHOP" 終わり
+answer_yes "$shop" "お買い物ソフト「ミナトン」"
+exit_code_of "$shop"
 [ "$code" = 0 ] || fail "the shop ended with code $code"
 after=$(cd "$WORK" && md5sum kudamono.txt yasai.txt oniku.txt osakana.txt okashi.txt \
   nomimono.txt syokuzi.txt dezato.txt cake.txt yosan.txt)

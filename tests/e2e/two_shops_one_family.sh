@@ -15,38 +15,34 @@ start_display
       *) echo "torn: $(printf '%s' "$content" | od -c | tail -n2)" >>"$WORK/.torn" ;;
     esac
   done
+  touch "$WORK/.stopped"
 ) &
 pids+=($!)
 
-enter_shop grocer 1000
+enter_shop grocer 1000 くだもの
 grocer=$started
-g=$screen
-# くだもの → 野菜 → お肉 → お魚 (120 further left) → ハム・卵・チーズ (120 higher) → ソーセージ
-for next in "11520 8640" "11520 8640" "11520 8640" "11400 8640" "11520 8520"; do
-  click "$g" $next 1335 495
-  g=$(next_window "$grocer" "$g")
+for category in 野菜 お肉 お魚 ハム・卵・チーズ ソーセージ; do
+  go "$grocer" 次へ "$category"
 done
 
-enter_shop diner 1000
+enter_shop diner 1000 食事                        # also on syokuzi.txt
 diner=$started
-d=$screen                                       # 食事, also on syokuzi.txt
 
-BOX0_UP="2160 4200 615 420"                     # Text2(0), 120 twips higher on both screens
+SAUSAGE="ウィンナー（1ﾊﾟｯｸ 320円）を買う数、単位はﾊﾟｯｸ"
+CURRY="カレーライス（1杯 700円）を買う数、単位は杯"
 for round in 1 2 3; do
-  type_into "$g" $BOX0_UP "$round"
-  click "$g" 9840 8520 1335 495                 # 戻る: the food section writes
-  g=$(next_window "$grocer" "$g")
-  click "$g" 11520 8520 1335 495                # 次へ: back on ソーセージ
-  g=$(next_window "$grocer" "$g")
+  ui set-text "$grocer" "$SHOP" "$SAUSAGE" "$round"
+  go "$grocer" 戻る ハム・卵・チーズ              # the food section writes
+  go "$grocer" 次へ ソーセージ
   [ "$(head -n1 "$WORK/syokuzi.txt")" = "\"$round\""$'\r' ] || fail "round $round: the food section's write is not there"
-  type_into "$d" $BOX0_UP "$((round * 10))"
-  click "$d" 11520 8520 1335 495                # 次へ: the food court writes
-  d=$(next_window "$diner" "$d")
-  click "$d" 9840 8520 1335 495                 # 戻る from 飲み物: back on 食事
-  d=$(next_window "$diner" "$d")
+  ui wait-text "$grocer" "$SHOP" "$SAUSAGE" "$round"
+  ui set-text "$diner" "$SHOP" "$CURRY" "$((round * 10))"
+  go "$diner" 次へ 飲み物                         # the food court writes
+  go "$diner" 戻る 食事
   [ "$(head -n1 "$WORK/syokuzi.txt")" = "\"$((round * 10))\""$'\r' ] || fail "round $round: the food court's write is not there"
+  ui wait-text "$diner" "$SHOP" "$CURRY" "$((round * 10))"
 done
 touch "$WORK/.stop"
-sleep 0.3
+wait_for 10 "the reader did not stop" test -e "$WORK/.stopped"
 [ ! -e "$WORK/.torn" ] || fail "$(cat "$WORK/.torn")"
 echo "PASS"

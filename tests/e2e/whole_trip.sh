@@ -6,29 +6,29 @@ cp "$APP_DIR"/*.wav "$APP_DIR"/*.mid "$WORK/"
 start_display
 start_program lobby
 lobby=$started
-wait_window "「ミナトン」 for Windows"
-choose_food_section "$lobby"
-wait_window "お買い物ソフト「ミナトン」$"
-shop=$(pgrep -f "$APP_DIR/grocer")
-typed 1000
-keys Tab Return
-sleep 0.5
-category=$(window_of "$shop")
-type_into "$category" $BOX0_REF 2
-click "$category" $CHECKOUT_REF               # レジへ
-answer_yes "^ミナトン$"
-register=$(next_window "$shop" "$category")
-expect_mark "$register" 0000FF "payment did not open with a blue mark"
-type_into "$register" $NOTE1000 1
-expect_mark "$register" none "typing a count did not clear the mark"
-click "$register" $PAY
-expect_mark "$register" 0000FF "1000 yen for 240 was not accepted"
-click "$register" $END
-answer_yes "^お買い物ソフト「ミナトン」$"
+# The launcher has opened once it has emptied the carts.
+wait_for 10 "the launcher made no carts" test -s "$WORK/cake2.txt"
+choose_from_menu "$lobby" 食品売り場
+shop=$(pid_of grocer)
+ui set-text "$shop" "$BUDGET" "予算金額（円）" 1000
+ui press "$shop" "$BUDGET" 次へ
+ui wait "$shop" "$SHOP" label くだもの
+ui set-text "$shop" "$SHOP" "ドラゴンフルーツ（1個 120円）を買う数、単位は個" 2
+ui press "$shop" "$SHOP" レジへ
+answer_yes "$shop" ミナトン
+expect_mark "$shop" "$MARK_RIGHT" "payment did not open with a blue mark"
+ui set-text "$shop" "$SHOP" "出す1000円札の数（枚）" 1
+expect_mark "$shop" "$MARK_NONE" "typing a count did not clear the mark"
+ui press "$shop" "$SHOP" 支払い
+expect_mark "$shop" "$MARK_RIGHT" "1000 yen for 240 was not accepted"
+ui wait "$shop" "$SHOP" label "*1000 円 お預かりします。*760 円 のお釣り*"
+ui press "$shop" "$SHOP" 終わり
+answer_yes "$shop" "お買い物ソフト「ミナトン」"
 wait_gone "$shop"
 for file in kudamono yasai oniku osakana okashi nomimono syokuzi dezato cake; do
   [ "$(cat "$WORK/$file.txt")" = "$(empty_cart)" ] || fail "$file.txt was not emptied"
 done
 [ "$(cat "$WORK/yosan.txt")" = "$(printf '1000\r\n')" ] || fail "the budget file changed"
 kill -0 "$lobby" || fail "the launcher ended with the shop"
+ui wait "$lobby" "$LOBBY" "push button" 終了
 echo "PASS"
