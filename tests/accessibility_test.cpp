@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "shop/forms/register_form.h"
 #include "shop/register_screen.h"
 #include "tests/support/every_screen.h"
 
@@ -38,7 +39,7 @@ TEST(Accessibility, EveryScreenNamesItsControls) {
     testing::ForEveryScreen([](QWidget& screen) {
         EXPECT_EQ(UnnamedControls(screen), std::vector<std::string>{});
         if (qobject_cast<RegisterScreen*>(&screen) != nullptr) {  // opened refused
-            EXPECT_EQ(SpokenName(screen.findChild<QLabel*>(QStringLiteral("Label2"))),
+            EXPECT_EQ(SpokenName(screen.findChild<QLabel*>(register_controls::kMark)),
                       QStringLiteral("しるし：× できていません"));
         }
     });
