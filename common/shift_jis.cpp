@@ -65,6 +65,15 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return out;
 }
 
+bool Cp932Holds(std::string_view utf8) {
+    static Converter& converter = *new Converter("CP932", "UTF-8");  // see Cp932ToUtf8
+    std::string cp932;
+    std::string_view rest = utf8;
+    if (!converter.Convert(rest, cp932)) return false;
+    const std::optional<std::string> back = Cp932ToUtf8(cp932);
+    return back && *back == utf8;
+}
+
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
     // Kept to the end of the process: closing it at exit unloads the code page module while
     // other exit handlers (LeakSanitizer's among them) still walk the loaded modules.

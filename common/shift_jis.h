@@ -12,6 +12,10 @@ namespace minaton {
 // "?" is no number character, so what a quantity counts stays the same.
 std::string Utf8ToCp932(std::string_view utf8);
 
+// Whether the text comes back unchanged from code page 932: every character has its own code
+// there (no emoji, no zero-width or direction marks, no combining accents).
+bool Cp932Holds(std::string_view utf8);
+
 // Empty when the bytes are not valid code page 932.
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 

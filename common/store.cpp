@@ -1,11 +1,13 @@
 #include "common/store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +24,10 @@ const char* KindText(StoreFailure::Kind kind) {
             return "file not found";
         case StoreFailure::Kind::Unreadable:
             return "cannot be read";
+        case StoreFailure::Kind::NotAFile:
+            return "not a regular file";
+        case StoreFailure::Kind::TooLarge:
+            return "too large";
         case StoreFailure::Kind::Truncated:
             return "ends too early";
         case StoreFailure::Kind::BadNumber:
@@ -47,15 +53,38 @@ constexpr CartFamily kFamily2{
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-// Reads the first `lineCount` lines (CR LF or a lone LF ends a line; an unended last line
-// counts); lines after them are never read.
-std::vector<std::string> ReadLines(const std::string& fileName, std::size_t lineCount) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+// Opens a state file for reading, refusing anything but a regular file of a sane size before a
+// single byte is read: a pipe would block the program for good, a device would never end.
+int OpenStateFile(const std::string& fileName) {
+    using Kind = StoreFailure::Kind;
+    // Without O_NONBLOCK, opening a pipe waits for a writer that never comes.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        const auto kind =
-            errno == ENOENT ? StoreFailure::Kind::Missing : StoreFailure::Kind::Unreadable;
-        throw StoreFailure(kind, fileName, ErrnoText());
+        throw StoreFailure(errno == ENOENT ? Kind::Missing : Kind::Unreadable, fileName,
+                           ErrnoText());
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const std::string detail = ErrnoText();
+        ::close(fd);
+        throw StoreFailure(Kind::Unreadable, fileName, detail);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw StoreFailure(Kind::NotAFile, fileName);
+    }
+    if (info.st_size > kMaxStateFileBytes) {
+        ::close(fd);
+        throw StoreFailure(Kind::TooLarge, fileName, std::to_string(info.st_size) + " bytes");
+    }
+    return fd;
+}
+
+// Reads the first `lineCount` lines (CR LF or a lone LF ends a line; an unended last line
+// counts); lines after them are never read, nor anything past the size bound.
+std::vector<std::string> ReadLines(const std::string& fileName, std::size_t lineCount) {
+    const int fd = OpenStateFile(fileName);
+    long total = 0;
     std::vector<std::string> lines;
     std::string current;
     bool atEnd = false;
@@ -69,6 +98,11 @@ std::vector<std::string> ReadLines(const std::string& fileName, std::size_t line
             throw StoreFailure(StoreFailure::Kind::Unreadable, fileName, detail);
         }
         atEnd = got == 0;
+        total += got;
+        if (total > kMaxStateFileBytes) {  // it grew while being read
+            ::close(fd);
+            throw StoreFailure(StoreFailure::Kind::TooLarge, fileName);
+        }
         for (ssize_t i = 0; i < got && lines.size() < lineCount; ++i) {
             if (buffer[i] == '\n') {
                 if (!current.empty() && current.back() == '\r') current.pop_back();
@@ -135,20 +169,51 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// Whether the write permission that applies to this program is missing from the file's mode.
+// Judged by the mode alone, so it holds for every owner, and for root too.
+bool ReadOnly(const struct stat& file) {
+    if (file.st_uid == ::geteuid()) return (file.st_mode & S_IWUSR) == 0;
+    bool inGroup = file.st_gid == ::getegid();
+    if (!inGroup) {
+        const int count = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+        if (count > 0 && ::getgroups(count, groups.data()) == count) {
+            for (gid_t group : groups) inGroup = inGroup || group == file.st_gid;
+        }
+    }
+    return (file.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) == 0;
+}
+
+// The folder part of a file name, "." for a bare name.
+std::string FolderOf(const std::string& fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? "." : fileName.substr(0, slash);
+}
+
+// Makes the rename itself survive a power cut.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // Replaces the file whole: the bytes go to a temporary file beside it, which is then renamed
 // over it, so a reader in any program sees either the old file or the new one, never a part.
 void ReplaceFile(const std::string& fileName, const std::string& bytes) {
     using Kind = StoreFailure::Kind;
+    // The name itself is judged: a link is replaced, never followed.
     struct stat old {};
-    const bool exists = ::stat(fileName.c_str(), &old) == 0;
+    const bool exists = ::lstat(fileName.c_str(), &old) == 0;
+    const bool link = exists && S_ISLNK(old.st_mode);
     if (exists && S_ISDIR(old.st_mode))
         throw StoreFailure(Kind::Unwritable, fileName, "is a folder");
     // A read-only file stays a failure, as it was before writes went through a rename.
-    if (exists && (old.st_mode & 0222) == 0)
+    if (exists && !link && ReadOnly(old))
         throw StoreFailure(Kind::Unwritable, fileName, "read-only");
 
+    const std::string folder = FolderOf(fileName);
     const std::size_t slash = fileName.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash);
     const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
     std::string temporary = folder + "/." + base + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -159,7 +224,10 @@ void ReplaceFile(const std::string& fileName, const std::string& bytes) {
         ::unlink(temporary.c_str());
         throw StoreFailure(Kind::Unwritable, fileName, std::move(detail));
     };
-    if (::fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode()) != 0) fail(ErrnoText());
+    // A state file keeps the read and write bits of the file it replaces; it is never made
+    // executable, setuid or setgid.
+    const mode_t mode = exists && !link ? (old.st_mode & 0666) : NewFileMode();
+    if (::fchmod(fd, mode) != 0) fail(ErrnoText());
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -178,6 +246,25 @@ void ReplaceFile(const std::string& fileName, const std::string& bytes) {
         ::unlink(temporary.c_str());
         throw StoreFailure(Kind::Unwritable, fileName, detail);
     }
+    SyncFolder(folder);
+}
+
+// Whether `name` is a temporary of a write to `stateFile`: "." + the file's name + "." + six
+// characters.
+bool IsTemporaryOf(std::string_view name, std::string_view stateFile) {
+    return name.size() == stateFile.size() + 8 && name[0] == '.' &&
+           name.substr(1, stateFile.size()) == stateFile && name[stateFile.size() + 1] == '.';
+}
+
+bool IsOurTemporary(std::string_view name) {
+    for (int family : {1, 2}) {
+        const CartFamily& files = CartFamily::Family(family);
+        if (IsTemporaryOf(name, files.budgetFile)) return true;
+        for (const char* cartFile : files.cartFiles) {
+            if (IsTemporaryOf(name, cartFile)) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -224,6 +311,20 @@ void WriteBudgetFile(const std::string& fileName, const BudgetFile& budget) {
     std::string bytes;
     AppendNumberRecord(bytes, budget.budget);
     ReplaceFile(fileName, bytes);
+}
+
+void RemoveStaleTemporaries(int minimumAgeSeconds) {
+    DIR* folder = ::opendir(".");
+    if (folder == nullptr) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!IsOurTemporary(entry->d_name)) continue;
+        struct stat info {};
+        if (::lstat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (now - info.st_mtime < minimumAgeSeconds) continue;
+        ::unlink(entry->d_name);
+    }
+    ::closedir(folder);
 }
 
 }  // namespace minaton

@@ -9,6 +9,13 @@
 namespace minaton {
 
 inline constexpr int kCartSlots = 9;
+// No state file is read beyond this size: far above anything a pupil can type (a cart of eight
+// boxes full to the brim stays below it), far below what would stall a screen.
+inline constexpr long kMaxStateFileBytes = 1024 * 1024;
+// The most characters a box takes: a cart of eight boxes this full (two bytes a character,
+// quotes and line ends) and its subtotal stays within the bound.
+inline constexpr int kMaxTypedCharacters = 65000;
+static_assert(8L * (2 * kMaxTypedCharacters + 4) + 13 <= kMaxStateFileBytes);
 inline constexpr int kQuantityBoxes = 8;
 
 // The nine cart slots of a family, named after the files of family 1.
@@ -48,7 +55,16 @@ struct BudgetFile {
 
 class StoreFailure : public std::runtime_error {
 public:
-    enum class Kind { Missing, Unreadable, Truncated, BadNumber, BadEncoding, Unwritable };
+    enum class Kind {
+        Missing,
+        Unreadable,
+        NotAFile,  // a folder, a pipe, a device: nothing is read from it
+        TooLarge,  // beyond kMaxStateFileBytes: nothing is read from it
+        Truncated,
+        BadNumber,
+        BadEncoding,
+        Unwritable
+    };
 
     StoreFailure(Kind kind, std::string fileName, std::string detail = {});
     Kind kind() const { return kind_; }
@@ -66,5 +82,10 @@ void WriteCartFile(const std::string& fileName, const CartFile& cart);
 void ResetCartFile(const std::string& fileName);
 BudgetFile ReadBudgetFile(const std::string& fileName);
 void WriteBudgetFile(const std::string& fileName, const BudgetFile& budget);
+
+// Removes the temporaries that writes killed half-way left beside the state files of both
+// families in the working directory, once they are older than `minimumAgeSeconds`: a younger
+// one may belong to a write still going on in another program.
+void RemoveStaleTemporaries(int minimumAgeSeconds);
 
 }  // namespace minaton

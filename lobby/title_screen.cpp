@@ -24,6 +24,9 @@ void TitleScreen::Opening() {
     for (int family : {1, 2}) {
         for (const char* cartFile : CartFamily::Family(family).cartFiles) ResetCartFile(cartFile);
     }
+    // What writes killed half-way (a power cut, a killed program) left behind. A younger one
+    // may be a shop's write that is still going on.
+    RemoveStaleTemporaries(30);
 }
 
 void TitleScreen::StartShop(const QString& programFile) {

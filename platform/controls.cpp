@@ -10,22 +10,39 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "common/shift_jis.h"
+#include "common/store.h"
 #include "platform/fonts.h"
 
 namespace minaton {
 
 namespace {
 
-class DropLineBreaks : public QValidator {
+// Keeps out of a box what its file could not hold as it stands: line breaks, which would end
+// the record, and characters without a code in the file's code page, which would come back as
+// "?". The rest of a paste stays.
+class KeepStorableText : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& position) const override {
-        for (qsizetype i = input.size() - 1; i >= 0; --i) {
-            if (input[i] == u'\n' || input[i] == u'\r') {
-                input.remove(i, 1);
-                if (i < position) --position;
-            }
+        if (!input.contains(u'\n') && !input.contains(u'\r') && Cp932Holds(input.toStdString())) {
+            return Acceptable;
         }
+        QString kept;
+        int keptBeforeCursor = 0;
+        for (qsizetype i = 0; i < input.size();) {
+            // A character outside the basic plane takes two units.
+            const qsizetype length = input[i].isHighSurrogate() && i + 1 < input.size() ? 2 : 1;
+            const QString character = input.mid(i, length);
+            const bool lineBreak = character == u"\n" || character == u"\r";
+            if (!lineBreak && Cp932Holds(character.toStdString())) {
+                kept += character;
+                if (i < position) keptBeforeCursor += static_cast<int>(length);
+            }
+            i += length;
+        }
+        input = kept;
+        position = keptBeforeCursor;
         return Acceptable;
     }
 };
@@ -41,7 +58,8 @@ void ScreenButton::keyPressEvent(QKeyEvent* event) {
 }
 
 TypingBox::TypingBox(QWidget* parent) : QLineEdit(parent) {
-    setValidator(new DropLineBreaks(this));
+    setValidator(new KeepStorableText(this));
+    setMaxLength(kMaxTypedCharacters);
     setAlignment(Qt::AlignCenter);
     SetInputEnabled(true);
 }

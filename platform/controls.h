@@ -19,8 +19,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A single-line box that takes any text but line breaks, which pasted text loses,
-// so whatever stands in the box can be stored as one line of a file.
+// A single-line box that takes any text its file can hold, up to kMaxTypedCharacters: line
+// breaks and characters the file's code page lacks are left out as they are typed or pasted,
+// so whatever the box shows is what is stored.
 class TypingBox : public QLineEdit {
     Q_OBJECT
 public:

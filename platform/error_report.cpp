@@ -15,6 +15,10 @@ QString StoreFailureMessage(const StoreFailure& failure) {
             return QStringLiteral("ファイル「%1」が見つかりません。").arg(file);
         case StoreFailure::Kind::Unreadable:
             return QStringLiteral("ファイル「%1」を読み込めません。").arg(file);
+        case StoreFailure::Kind::NotAFile:
+            return QStringLiteral("「%1」は普通のファイルではないので読み込めません。").arg(file);
+        case StoreFailure::Kind::TooLarge:
+            return QStringLiteral("ファイル「%1」が大きすぎます（1 MiB まで）。").arg(file);
         case StoreFailure::Kind::Truncated:
             return QStringLiteral("ファイル「%1」が途中で終わっています。").arg(file);
         case StoreFailure::Kind::BadNumber:

@@ -9,10 +9,12 @@
 namespace minaton {
 
 struct MixerLibrary {
+    decltype(&SDL_SetHint) SetHint;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_RWFromFile) RWFromFile;
     decltype(&Mix_Init) Init;
     decltype(&Mix_SetSoundFonts) SetSoundFonts;
+    decltype(&Mix_SetTimidityCfg) SetTimidityCfg;
     decltype(&Mix_OpenAudio) OpenAudio;
     decltype(&Mix_AllocateChannels) AllocateChannels;
     decltype(&Mix_LoadMUS) LoadMUS;

@@ -42,14 +42,21 @@ void Screen::Activate() {
 
 void Screen::OnClick(const QString& button, std::function<void()> handler) {
     connect(Find<QAbstractButton>(button), &QAbstractButton::clicked, this,
-            [this, handler = std::move(handler)] { Handle(handler); });
+            [this, handler = std::move(handler)] { HandleUnlessAsking(handler); });
 }
 
 void Screen::OnMenu(const QString& entry, std::function<void()> handler) {
     auto* action = findChild<QAction*>(entry);
     if (action == nullptr) throw std::logic_error("no menu entry " + entry.toStdString());
     connect(action, &QAction::triggered, this,
-            [this, handler = std::move(handler)] { Handle(handler); });
+            [this, handler = std::move(handler)] { HandleUnlessAsking(handler); });
+}
+
+void Screen::HandleUnlessAsking(const std::function<void()>& handler) {
+    // The question box keeps the mouse and the keyboard from the screen, but a screen reader or
+    // a switch can still press its buttons; the screen waits for the answer first.
+    if (asking_) return;
+    Handle(handler);
 }
 
 void Screen::Handle(const std::function<void()>& handler) { RunHandler(services_, handler); }
@@ -65,6 +72,11 @@ void Screen::StopCue() { StopSound(Player()); }
 
 bool Screen::AskAfterCue(const Cue& cue, const QString& title, const QString& text) {
     PlayCue(cue);
+    asking_ = true;
+    const struct Asked {
+        bool& asking;
+        ~Asked() { asking = false; }
+    } asked{asking_};
     return services_.AskYesNo(this, title, text);
 }
 

@@ -36,7 +36,8 @@ protected:
         return control;
     }
 
-    // Runs `handler` whenever the button is clicked, under the error report.
+    // Runs `handler` whenever the button is clicked, under the error report, unless the screen
+    // is waiting for the answer to its question.
     void OnClick(const QString& button, std::function<void()> handler);
     void OnMenu(const QString& entry, std::function<void()> handler);
     // Runs a handler to its end; a failure escaping it is reported and ends the program.
@@ -57,11 +58,13 @@ protected:
 private:
     QWidget* FormArea(const FormSpec& form);
     SoundPlayer& Player();
+    void HandleUnlessAsking(const std::function<void()>& handler);
 
     ScreenChanger& changer_;
     PlatformServices& services_;
     std::unique_ptr<SoundPlayer> player_;
     BuiltControls controls_;
+    bool asking_ = false;  // a question of this screen is open
 };
 
 }  // namespace minaton

@@ -23,6 +23,7 @@
 #include "platform/form.h"
 #include "platform/program_start.h"
 #include "platform/screen_window.h"
+#include "tests/support/work_dir.h"
 
 namespace minaton {
 namespace {
@@ -123,6 +124,56 @@ TEST(TypingBox, TakesAnyTextButLineBreaks) {
               box->palette().color(QPalette::Button));
     box->SetInputEnabled(true);
     EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+}
+
+// What the file cannot hold never enters a box, whether typed or pasted; the rest stays.
+TEST(TypingBox, LeavesOutWhatTheFileCannotHold) {
+    QWidget parent;
+    auto* box = BuildOne<minaton::TypingBox>(
+        parent, Box("Text1", {0, 0, 615, 420}, 14.25, QStringLiteral("数")));
+    const struct {
+        const char* name;
+        QString pasted;
+        QString kept;
+    } rows[] = {
+        {"emoji", QStringLiteral("2🍎個"), QStringLiteral("2個")},
+        {"zero-width space and joiner", QStringLiteral("1\u200b0\u200d0"), QStringLiteral("100")},
+        {"direction marks", QStringLiteral("\u200e3\u202e"), QStringLiteral("3")},
+        {"line separator", QStringLiteral("4\u20285"), QStringLiteral("45")},
+        {"combining accent", QStringLiteral("e\u0301５"), QStringLiteral("e５")},
+        {"what the file holds", QStringLiteral("ﾊﾟｯｸ 1個 ①Ⅱ ～"), QStringLiteral("ﾊﾟｯｸ 1個 ①Ⅱ ～")},
+    };
+    for (const auto& row : rows) {
+        box->clear();
+        box->insert(row.pasted);
+        EXPECT_EQ(box->text(), row.kept) << row.name;
+        const CartFile cart{.quantityTexts = {box->text().toStdString()}};
+        testing::WorkDir dir;
+        WriteCartFile("kudamono.txt", cart);
+        EXPECT_EQ(QString::fromStdString(ReadCartFile("kudamono.txt").quantityTexts[0]),
+                  box->text())
+            << row.name << ": the file gave back another text";
+    }
+    QTest::keyClicks(box, QStringLiteral("7"));
+    box->setCursorPosition(0);
+    box->insert(QStringLiteral("🍎8"));
+    EXPECT_EQ(box->cursorPosition(), 1);
+}
+
+TEST(TypingBox, TakesLongTextsThatAFullCartStillHolds) {
+    QWidget parent;
+    auto* box = BuildOne<minaton::TypingBox>(
+        parent, Box("Text1", {0, 0, 615, 420}, 14.25, QStringLiteral("数")));
+    box->insert(QString(40000, u'あ'));
+    EXPECT_EQ(box->text().size(), 40000) << "a long paste was cut";
+    box->insert(QString(kMaxTypedCharacters, u'あ'));
+    EXPECT_EQ(box->text().size(), kMaxTypedCharacters);
+    testing::WorkDir dir;
+    CartFile cart;
+    cart.quantityTexts.fill(box->text().toStdString());
+    cart.subtotal = -2147483647 - 1;
+    WriteCartFile("kudamono.txt", cart);
+    EXPECT_EQ(ReadCartFile("kudamono.txt"), cart);
 }
 
 TEST(ScreenButton, EnterAndSpacePressIt) {

@@ -1,9 +1,12 @@
 #include "common/store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <ctime>
 
 #include "tests/support/named_rows.h"
 #include "tests/support/work_dir.h"
@@ -157,7 +160,19 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "a folder read",
             [](const WorkDir& d) { QDir().mkdir(QString::fromStdString(d.Path("osakana.txt"))); },
-            [] { ReadCartFile("osakana.txt"); }, StoreFailure::Kind::Unreadable},
+            [] { ReadCartFile("osakana.txt"); }, StoreFailure::Kind::NotAFile},
+        // A pipe would block the reader for good, a device would never end.
+        FailureCase{"a pipe read",
+                    [](const WorkDir& d) { ::mkfifo(d.Path("osakana.txt").c_str(), 0644); },
+                    [] { ReadCartFile("osakana.txt"); }, StoreFailure::Kind::NotAFile},
+        FailureCase{"a link to an endless device",
+                    [](const WorkDir& d) { ::symlink("/dev/zero", d.Path("osakana.txt").c_str()); },
+                    [] { ReadBudgetFile("osakana.txt"); }, StoreFailure::Kind::NotAFile},
+        FailureCase{"a file beyond the size bound",
+                    [](const WorkDir& d) {
+                        d.Put("osakana.txt", std::string(kMaxStateFileBytes + 1, '1'));
+                    },
+                    [] { ReadBudgetFile("osakana.txt"); }, StoreFailure::Kind::TooLarge},
         FailureCase{
             "a folder written",
             [](const WorkDir& d) { QDir().mkdir(QString::fromStdString(d.Path("osakana.txt"))); },
@@ -193,6 +208,91 @@ TEST(CartFileWriting, ReplacesTheFileWholeKeepingItsPermissions) {
     EXPECT_EQ(dir.Bytes("okashi.txt"), EmptyCartBytes());
     EXPECT_NE(before.st_ino, after.st_ino) << "written in place, not replaced";
     EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
+TEST(CartFileReading, AFileJustWithinTheBoundIsRead) {
+    WorkDir dir;
+    std::string bytes = Lines("\"1\"", "0");
+    bytes += std::string(kMaxStateFileBytes - bytes.size(), 'x');
+    dir.Put("oniku.txt", bytes);
+    EXPECT_EQ(ReadCartFile("oniku.txt").quantityTexts[0], "1");
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode;
+}
+
+TEST(CartFileWriting, NeverGivesAStateFileExecuteOrSetIdBits) {
+    WorkDir dir;
+    dir.Put("okashi.txt", EmptyCartBytes());
+    ::chmod(dir.Path("okashi.txt").c_str(), 06775);
+    ResetCartFile("okashi.txt");
+    EXPECT_EQ(ModeOf(dir.Path("okashi.txt")) & 07777, 0664u);
+}
+
+// A link among the state files is replaced by a file of its own; what it pointed to is neither
+// judged nor copied nor touched.
+TEST(CartFileWriting, ReplacesALinkWithoutFollowingIt) {
+    WorkDir dir;
+    const mode_t mask = ::umask(022);
+    dir.Put("target-setuid", "x");
+    ::chmod(dir.Path("target-setuid").c_str(), 04755);
+    dir.Put("target-read-only", "y");
+    ::chmod(dir.Path("target-read-only").c_str(), 0444);
+    const struct {
+        const char* cartFile;
+        const char* target;
+    } links[] = {{"kudamono.txt", "/dev/null"},
+                 {"yasai.txt", "target-setuid"},
+                 {"oniku.txt", "target-read-only"}};
+    for (const auto& link : links) {
+        ASSERT_EQ(::symlink(link.target, dir.Path(link.cartFile).c_str()), 0);
+        ResetCartFile(link.cartFile);
+        const mode_t mode = ModeOf(dir.Path(link.cartFile));
+        EXPECT_TRUE(S_ISREG(mode)) << link.cartFile;
+        EXPECT_EQ(mode & 07777, 0644u) << link.cartFile;
+        EXPECT_EQ(dir.Bytes(link.cartFile), EmptyCartBytes());
+    }
+    ::umask(mask);
+    EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
+    EXPECT_EQ(dir.Bytes("target-setuid"), "x");
+    EXPECT_EQ(ModeOf(dir.Path("target-setuid")) & 07777, 04755u);
+    EXPECT_EQ(dir.Bytes("target-read-only"), "y");
+}
+
+// Read-only is judged by the write bit that applies to this program, whoever owns the file.
+TEST(CartFileWriting, AFileOfAnotherOwnerWithoutOurWriteBitIsReadOnly) {
+    WorkDir dir;
+    dir.Put("okashi.txt", EmptyCartBytes());
+    ::chmod(dir.Path("okashi.txt").c_str(), 0644);
+    if (::chown(dir.Path("okashi.txt").c_str(), 65534, 65534) != 0) {
+        GTEST_SKIP() << "cannot give a file to another owner here";
+    }
+    EXPECT_THROW(ResetCartFile("okashi.txt"), StoreFailure);
+    ::chmod(dir.Path("okashi.txt").c_str(), 0666);
+    EXPECT_NO_THROW(ResetCartFile("okashi.txt"));
+}
+
+TEST(StaleTemporaries, OnlyOldTemporariesOfTheStateFilesGo) {
+    WorkDir dir;
+    const char* names[] = {".kudamono.txt.a1B2c3",  ".yosan2.txt.ZZZZZZ", ".cake.txt.young1",
+                           ".kudamono.txt.toolong", ".notes.txt.a1B2c3",  "kudamono.txt"};
+    for (const char* name : names) dir.Put(name, "x");
+    const std::time_t old = std::time(nullptr) - 120;
+    for (const char* name : {".kudamono.txt.a1B2c3", ".yosan2.txt.ZZZZZZ", ".kudamono.txt.toolong",
+                             ".notes.txt.a1B2c3", "kudamono.txt"}) {
+        const struct timespec times[2] = {{old, 0}, {old, 0}};
+        ::utimensat(AT_FDCWD, dir.Path(name).c_str(), times, 0);
+    }
+    RemoveStaleTemporaries(60);
+    EXPECT_FALSE(dir.Exists(".kudamono.txt.a1B2c3"));
+    EXPECT_FALSE(dir.Exists(".yosan2.txt.ZZZZZZ"));
+    EXPECT_TRUE(dir.Exists(".cake.txt.young1")) << "a write may still be going on";
+    EXPECT_TRUE(dir.Exists(".kudamono.txt.toolong"));
+    EXPECT_TRUE(dir.Exists(".notes.txt.a1B2c3"));
+    EXPECT_TRUE(dir.Exists("kudamono.txt"));
 }
 
 TEST(CartFamily, NamesNineFilesAndABudgetPerFamily) {

@@ -25,6 +25,7 @@ private:
 
 bool FakeServices::AskYesNo(QWidget*, const QString& title, const QString& text) {
     questions.push_back({title, text});
+    if (whileAsking) whileAsking();
     if (answers.empty())
         throw std::logic_error("the test gave no answer for: " + text.toStdString());
     const bool yes = answers.front();

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     std::vector<std::string> CuesPlayed() const;
 
     std::deque<bool> answers;  // what the pupil answers to the next questions
+    // What happens while a question is open, before it is answered.
+    std::function<void()> whileAsking;
     std::vector<Question> questions;
     std::vector<std::string> playerCommands;  // "Stop", "Close", "FileName=x", "Open", "Sound"
     std::vector<QString> startedPrograms;
