@@ -24,6 +24,10 @@ struct Cue {
     bool stopFirst;
 };
 
+// Every sound file the programs play, read from the working directory.
+inline constexpr const char* kSoundFiles[] = {"smusic.mid", "endpinpon.wav", "Chimes.wav",
+                                              "Chimes2.wav"};
+
 // Every cue the programs play.
 namespace cues {
 inline constexpr Cue kLauncherMusic{"smusic.mid", CueMode::Play, true};

@@ -62,6 +62,15 @@ TypingBox::TypingBox(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(kMaxTypedCharacters);
     setAlignment(Qt::AlignCenter);
     SetInputEnabled(true);
+    // Text set from outside (a screen reader's edit goes through setText) passes no validator.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        QString kept = text;
+        int position = cursorPosition();
+        validator()->validate(kept, position);
+        if (kept == text) return;
+        setText(kept);
+        setCursorPosition(position);
+    });
 }
 
 void TypingBox::SetInputEnabled(bool enabled) {

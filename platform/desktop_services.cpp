@@ -59,15 +59,17 @@ void DesktopServices::StartProgram(const QString& fileName) {
     StartProgramBeside(fileName, QCoreApplication::applicationDirPath());
 }
 
-void DesktopServices::ReportFatal(const std::exception& failure) {
-    std::cerr << QCoreApplication::applicationName().toStdString() << ": " << failure.what()
-              << std::endl;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("エラー"), FailureMessage(failure),
-                    QMessageBox::Ok);
+void ShowFatalError(const std::string& logLine, const QString& message) {
+    std::cerr << QCoreApplication::applicationName().toStdString() << ": " << logLine << std::endl;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("エラー"), message, QMessageBox::Ok);
     box.exec();
     // Every file was written whole before this point, so nothing is left to tidy.
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+void DesktopServices::ReportFatal(const std::exception& failure) {
+    ShowFatalError(failure.what(), FailureMessage(failure));
 }
 
 void DesktopServices::EndProgram() {

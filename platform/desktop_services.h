@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <memory>
+#include <string>
 
 #include "platform/services.h"
 
@@ -11,6 +12,9 @@ namespace minaton {
 
 // Sets up what every program shares: Japanese standard buttons, the style, the icon.
 void PrepareApplication(QApplication& application);
+
+// A line on stderr, then the Japanese error box; ends the program with code 1.
+[[noreturn]] void ShowFatalError(const std::string& logLine, const QString& message);
 
 // The Yes/No question box: no icon, Yes as the default button.
 std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,

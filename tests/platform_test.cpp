@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -158,6 +160,12 @@ TEST(TypingBox, LeavesOutWhatTheFileCannotHold) {
     box->setCursorPosition(0);
     box->insert(QStringLiteral("🍎8"));
     EXPECT_EQ(box->cursorPosition(), 1);
+    // A screen reader's edit sets the text whole, past the validator.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(accessible->editableTextInterface(), nullptr);
+    accessible->editableTextInterface()->replaceText(0, static_cast<int>(box->text().size()),
+                                                     QStringLiteral("3\u200b🍎個"));
+    EXPECT_EQ(box->text(), QStringLiteral("3個"));
 }
 
 TEST(TypingBox, TakesLongTextsThatAFullCartStillHolds) {
