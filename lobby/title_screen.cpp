@@ -1,5 +1,10 @@
 #include "lobby/title_screen.h"
 
+#include <QAction>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
 #include "common/store.h"
 #include "lobby/forms/title_form.h"
 #include "lobby/launcher.h"
@@ -20,13 +25,36 @@ TitleScreen::TitleScreen(ScreenChanger& changer, PlatformServices& services)
 }
 
 void TitleScreen::Opening() {
-    PlayCue(cues::kLauncherMusic);
+    PlayCue(cues::kLauncherMusic);  // loads on the sound thread
+    SetShopsEnabled(false);
+    EmptyCarts(0);
+}
+
+// A few carts at a time, each file synced to the disk, so the window answers in between; no
+// shop can be started from the menu before every cart is empty.
+void TitleScreen::EmptyCarts(std::size_t from) {
+    std::vector<const char*> carts;
     for (int family : {1, 2}) {
-        for (const char* cartFile : CartFamily::Family(family).cartFiles) ResetCartFile(cartFile);
+        const auto& files = CartFamily::Family(family).cartFiles;
+        carts.insert(carts.end(), files.begin(), files.end());
+    }
+    const std::size_t until = std::min(from + 3, carts.size());
+    for (std::size_t i = from; i < until; ++i) ResetCartFile(carts[i]);
+    if (until < carts.size()) {
+        QTimer::singleShot(0, this,
+                           [this, until] { Handle([this, until] { EmptyCarts(until); }); });
+        return;
     }
     // What writes killed half-way (a power cut, a killed program) left behind. A younger one
     // may be a shop's write that is still going on.
     RemoveStaleTemporaries(30);
+    SetShopsEnabled(true);
+}
+
+void TitleScreen::SetShopsEnabled(bool enabled) {
+    for (const ShopEntry& shop : Shops()) {
+        findChild<QAction*>(QString::fromLatin1(shop.menuEntry))->setEnabled(enabled);
+    }
 }
 
 void TitleScreen::StartShop(const QString& programFile) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/screen.h"
 
 namespace minaton {
@@ -17,6 +19,8 @@ private:
     // Loading the music takes a good part of a tenth of a second; the screen is drawn first.
     bool OpensOnceDrawn() const override { return true; }
 
+    void EmptyCarts(std::size_t from);
+    void SetShopsEnabled(bool enabled);
     void StartShop(const QString& programFile);
     void ConfirmExit();
 };

@@ -47,9 +47,12 @@ protected:
         launcher.GoToScreen(kTitleScreen);
         WaitForOpeningStep();
     }
+    // Until the music has started and the menu can start a shop again: every cart is empty.
     void WaitForOpeningStep() {
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return services.playerCommands.size() >= kMusic.size(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return services.playerCommands.size() >= kMusic.size() &&
+                   Entry(QStringLiteral("m01"))->isEnabled();
+        }));
     }
     TitleScreen* Title() { return qobject_cast<TitleScreen*>(launcher.CurrentScreen()); }
     GuideScreen* Guide() { return qobject_cast<GuideScreen*>(launcher.CurrentScreen()); }
@@ -103,6 +106,24 @@ TEST_F(LauncherTest, TheOpeningStepWaitsForTheFirstDrawingAndRunsOnce) {
     QTest::qWait(50);
     EXPECT_TRUE(services.playerCommands.empty());
     EXPECT_EQ(ReadCartFile("oniku.txt").subtotal, 980);
+}
+
+// The window answers between the carts: the opening step gives the event loop back after a few
+// files, and the menu starts no shop until the last cart is empty.
+TEST_F(LauncherTest, TheCartsAreEmptiedAFewAtATimeBeforeAnyShopCanStart) {
+    testing::RecordingChanger changer;
+    TitleScreen title(changer, services);  // never shown, so it opens only when told here
+    QAction* foodSection = title.findChild<QAction*>(QStringLiteral("m01"));
+    title.Activate();
+    EXPECT_EQ(services.playerCommands, kMusic) << "the music first";
+    EXPECT_EQ(ReadCartFile("kudamono.txt").subtotal, 0);
+    EXPECT_EQ(ReadCartFile("cake2.txt").subtotal, 360) << "every cart emptied in one step";
+    foodSection->trigger();
+    EXPECT_TRUE(services.startedPrograms.empty()) << "a shop started before the carts were empty";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return foodSection->isEnabled(); }));
+    ExpectEveryCartEmpty();
+    foodSection->trigger();
+    EXPECT_EQ(services.startedPrograms.size(), 1u);
 }
 
 TEST_F(LauncherTest, TheMenuStopsTheMusicAndStartsEachShop) {

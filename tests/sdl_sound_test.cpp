@@ -25,6 +25,7 @@ std::string DiskFile() {
 }
 
 std::size_t LoudSamples() {
+    FinishSoundCommands();
     Mix_CloseAudio();  // flushes and closes the disk file
     SDL_Quit();
     std::ifstream in(DiskFile(), std::ios::binary);
@@ -51,9 +52,15 @@ TEST(SdlSound, AChimeWritesSound) {
     EXPECT_GT(LoudSamples(), 1000u);
 }
 
-TEST(SdlSound, TheMusicWritesSound) {
-    PlayFor(std::string(MINATON_SOUND_DIR) + "/smusic.mid", CueMode::Play,
-            std::chrono::milliseconds(2500));
+// Loading the sound libraries and the synthesizer takes several frames; the window's thread
+// never waits for it.
+TEST(SdlSound, TheMusicWritesSoundAndTheCueReturnsAtOnce) {
+    SdlSoundPlayer player;
+    const auto start = std::chrono::steady_clock::now();
+    SoundCue(player, std::string(MINATON_SOUND_DIR) + "/smusic.mid", CueMode::Play, true);
+    const auto cueTime = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(cueTime, std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_GT(LoudSamples(), 1000u);
 }
 
