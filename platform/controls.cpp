@@ -78,6 +78,9 @@ void TypingBox::SetInputEnabled(bool enabled) {
     QPalette palette = this->palette();
     const QColor background = enabled ? QColor(Qt::white) : palette.color(QPalette::Button);
     palette.setColor(QPalette::Disabled, QPalette::Base, background);
+    // What a pupil typed stays as readable as before when the box no longer takes input.
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     palette.color(QPalette::Active, QPalette::Text));
     palette.setColor(QPalette::Active, QPalette::Base, background);
     palette.setColor(QPalette::Inactive, QPalette::Base, background);
     setPalette(palette);

@@ -5,9 +5,12 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -20,6 +23,28 @@
 
 namespace minaton {
 
+namespace {
+
+// Menu entries a pupil can hit: every entry at least 44 pixels high, with room to spare.
+class ClassroomStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget) const override {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type == CT_MenuItem && item != nullptr &&
+            item->menuItemType != QStyleOptionMenuItem::Separator) {
+            size.setHeight(std::max(size.height(), kDecisionHeight));
+            // Room on both sides, which the style's own measure leaves too short for large type.
+            size.setWidth(size.width() + kDecisionHeight);
+        }
+        return size;
+    }
+};
+
+}  // namespace
+
 void PrepareApplication(QApplication& application) {
     // The standard buttons read はい / いいえ whatever the machine's language.
     auto* translator = new QTranslator(&application);
@@ -27,14 +52,12 @@ void PrepareApplication(QApplication& application) {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(translator);
     }
-    // The same look on every desktop; most already use it, and a second copy costs start-up time.
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    }
+    // The same look on every desktop.
+    QApplication::setStyle(new ClassroomStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QApplication::setWindowIcon(ProgramIcon());
-    // Menus and question boxes in the screens' Japanese font too, rather than a Latin default
-    // that borrows its Japanese from another family (and costs a second font at start-up).
-    QApplication::setFont(ScreenFont(9));
+    // Menus, questions and error boxes in large type, in the screens' Japanese font rather than
+    // a Latin default that borrows its Japanese from another family.
+    QApplication::setFont(ScreenFont(kDecisionPoints));
 }
 
 std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
@@ -42,8 +65,12 @@ std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& tit
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text,
                                              QMessageBox::Yes | QMessageBox::No, parent);
     box->setDefaultButton(QMessageBox::Yes);
-    // Plain はい and いいえ, without the pictures some styles put on standard buttons.
-    for (QAbstractButton* button : box->buttons()) button->setIcon(QIcon());
+    // Plain はい and いいえ, without the pictures some styles put on standard buttons, and large
+    // enough for any pupil to hit.
+    for (QAbstractButton* button : box->buttons()) {
+        button->setIcon(QIcon());
+        button->setMinimumSize(2 * kDecisionHeight + 24, kDecisionHeight);
+    }
     return box;
 }
 

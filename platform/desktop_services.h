@@ -10,7 +10,12 @@ class QApplication;
 
 namespace minaton {
 
-// Sets up what every program shares: Japanese standard buttons, the style, the icon.
+// Questions, menus and error boxes: text of 14 points, buttons and menu entries 44 pixels high.
+inline constexpr double kDecisionPoints = 14;
+inline constexpr int kDecisionHeight = 44;
+
+// Sets up what every program shares: Japanese standard buttons, the style, the icon, large type
+// for menus and questions.
 void PrepareApplication(QApplication& application);
 
 // A line on stderr, then the Japanese error box; ends the program with code 1.

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
 
 namespace minaton {
@@ -19,6 +20,7 @@ QWidget* Screen::FormArea(const FormSpec& form) {
     auto* bar = new QMenuBar(this);
     QMenu* menu = bar->addMenu(form.menu->caption);
     menu->setObjectName(form.menu->name);
+    menu->setFont(QApplication::font());
     for (const MenuSpec::Entry& entry : form.menu->entries) {
         QAction* action = entry.caption == QStringLiteral("-") ? menu->addSeparator()
                                                                : menu->addAction(entry.caption);

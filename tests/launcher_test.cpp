@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QExposeEvent>
+#include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -191,6 +193,19 @@ TEST_F(LauncherTest, TheInstructionsRoundTripRestartsTheMusicAndEmptiesTheCartsA
     ExpectEveryCartEmpty();
     Shutdown();
     EXPECT_EQ(QApplication::topLevelWidgets().count(Title()), 1);
+}
+
+// The only way into a shop: large type, entries large enough to hit.
+TEST_F(LauncherTest, TheMenuIsInLargeTypeWithLargeEntries) {
+    launcher.GoToScreen(kTitleScreen);
+    auto* menu = launcher.CurrentScreen()->findChild<QMenu*>(QStringLiteral("m"));
+    ASSERT_NE(menu, nullptr);
+    menu->sizeHint();  // lays the entries out
+    for (QAction* entry : menu->actions()) {
+        if (entry->isSeparator()) continue;
+        EXPECT_GE(menu->actionGeometry(entry).height(), 44) << entry->text().toStdString();
+    }
+    EXPECT_GE(QFontInfo(menu->font()).pixelSize(), 18) << "below 14 points";
 }
 
 TEST_F(LauncherTest, TheInstructionsShowElevenLinesWithTheirIndices) {

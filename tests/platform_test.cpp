@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "assets/decoration.h"
 #include "common/numbers.h"
@@ -75,6 +77,25 @@ TEST(QuestionBox, HasNoIconYesByDefaultAndJapaneseButtons) {
     EXPECT_TRUE(box->button(QMessageBox::Yes)->icon().isNull());
 }
 
+// The questions a pupil answers are in large type with buttons large enough to hit.
+TEST(QuestionBox, ReadsInLargeTypeWithLargeButtons) {
+    const auto box = MakeQuestionBox(nullptr, QStringLiteral("ミナトン"),
+                                     QStringLiteral("お支払いです。いいですか？"));
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    const QLabel* text = nullptr;
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text() == box->text()) text = label;
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(QFontInfo(text->font()).pixelSize(), 18) << "below 14 points";
+    for (QAbstractButton* button : box->buttons()) {
+        EXPECT_GE(button->height(), 44) << button->text().toStdString();
+        EXPECT_GE(QFontInfo(button->font()).pixelSize(), 18) << button->text().toStdString();
+    }
+    box->hide();
+}
+
 TEST(FailureMessage, NamesTheFileOrTheValue) {
     EXPECT_TRUE(FailureMessage(StoreFailure(StoreFailure::Kind::Missing, "kudamono.txt"))
                     .contains(QStringLiteral("「kudamono.txt」が見つかりません")));
@@ -124,6 +145,17 @@ TEST(TypingBox, TakesAnyTextButLineBreaks) {
     box->SetInputEnabled(false);
     EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Base),
               box->palette().color(QPalette::Button));
+    // Disabled, the text keeps the contrast of enabled text (4.5:1 at the least).
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double text = luminance(box->palette().color(QPalette::Disabled, QPalette::Text));
+    const double base = luminance(box->palette().color(QPalette::Disabled, QPalette::Base));
+    EXPECT_GE((std::max(text, base) + 0.05) / (std::min(text, base) + 0.05), 4.5);
     box->SetInputEnabled(true);
     EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
 }
