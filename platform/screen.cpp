@@ -5,12 +5,21 @@
 #include <QApplication>
 #include <QMenuBar>
 
+#include "platform/focus_ring.h"
+
 namespace minaton {
 
 Screen::Screen(const FormSpec& form, ScreenChanger& changer, PlatformServices& services)
     : ScreenWindow(form.caption, form.clientArea), changer_(changer), services_(services) {
     setObjectName(form.name);
-    controls_ = BuildControls(FormArea(form), form);
+    QWidget* area = FormArea(form);
+    controls_ = BuildControls(area, form);
+    focusRing_ = new FocusRing(area);
+}
+
+void Screen::showEvent(QShowEvent* event) {
+    ScreenWindow::showEvent(event);
+    focusRing_->Follow(focusWidget());
 }
 
 Screen::~Screen() = default;

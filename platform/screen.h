@@ -13,6 +13,8 @@
 
 namespace minaton {
 
+class FocusRing;
+
 // What every screen of every program has: its controls built from its form, its sound player,
 // its Yes/No questions, the screen change, and handlers that run under the error report.
 class Screen : public ScreenWindow {
@@ -55,6 +57,8 @@ protected:
 
     PlatformServices& Services() const { return services_; }
 
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* FormArea(const FormSpec& form);
     SoundPlayer& Player();
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<SoundPlayer> player_;
     BuiltControls controls_;
     bool asking_ = false;  // a question of this screen is open
+    FocusRing* focusRing_ = nullptr;
 };
 
 }  // namespace minaton

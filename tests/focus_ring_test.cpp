@@ -1,0 +1,60 @@
+// The focused control shows a clear ring from the moment each screen opens, before any key.
+#include "platform/focus_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include "tests/support/every_screen.h"
+
+namespace minaton {
+namespace {
+
+// How many pixels of the ring's colour lie in the band just outside the control.
+int RingPixels(const QImage& shot, const QRect& control, qreal scale) {
+    const int margin = FocusRing::kGap + FocusRing::kWidth;
+    int count = 0;
+    const QRect outer = control.adjusted(-margin, -margin, margin, margin);
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (control.contains(x, y)) continue;
+            const QPoint pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+            if (shot.valid(pixel) && shot.pixelColor(pixel) == FocusRing::kColor) ++count;
+        }
+    }
+    return count;
+}
+
+TEST(FocusRing, ShowsOnEveryScreenFromItsOpeningAndFollowsTheFocus) {
+    testing::ForEveryScreen([](QWidget& screen) {
+        QWidget* focused = screen.focusWidget();
+        ASSERT_NE(focused, nullptr) << screen.objectName().toStdString();
+        const std::string where =
+            (screen.objectName() + QStringLiteral(" ") + focused->objectName()).toStdString();
+        // Where the control sits in the screen's own pixels (the title screen's form lies below
+        // its menu bar).
+        const QRect control(focused->mapTo(&screen, QPoint(0, 0)), focused->size());
+        const QImage withFocus = screen.grab().toImage();
+        const qreal scale = withFocus.devicePixelRatio();
+        // A ring at least 2 pixels wide all round the control.
+        const int perimeter = 2 * (control.width() + control.height());
+        EXPECT_GE(RingPixels(withFocus, control, scale), 2 * perimeter) << where;
+
+        // The same control without the focus shows none.
+        QWidget* next = focused->nextInFocusChain();
+        while (next != focused && (next->focusPolicy() == Qt::NoFocus || !next->isVisible())) {
+            next = next->nextInFocusChain();
+        }
+        if (next == focused) return;  // the only control that takes the focus
+        next->setFocus();
+        QWidget* ring = screen.findChild<QWidget*>(QStringLiteral("FocusRing"));
+        ASSERT_NE(ring, nullptr);
+        static_cast<FocusRing*>(ring)->Follow(next);
+        const QImage withoutFocus = screen.grab().toImage();
+        EXPECT_EQ(RingPixels(withoutFocus, control, scale), 0) << where;
+    });
+}
+
+}  // namespace
+}  // namespace minaton
