@@ -6,7 +6,6 @@
 namespace minaton {
 
 FocusRing::FocusRing(QWidget* area) : QWidget(area) {
-    setObjectName(QStringLiteral("FocusRing"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     hide();

@@ -48,9 +48,9 @@ TEST(FocusRing, ShowsOnEveryScreenFromItsOpeningAndFollowsTheFocus) {
         }
         if (next == focused) return;  // the only control that takes the focus
         next->setFocus();
-        QWidget* ring = screen.findChild<QWidget*>(QStringLiteral("FocusRing"));
+        auto* ring = screen.findChild<FocusRing*>();
         ASSERT_NE(ring, nullptr);
-        static_cast<FocusRing*>(ring)->Follow(next);
+        ring->Follow(next);
         const QImage withoutFocus = screen.grab().toImage();
         EXPECT_EQ(RingPixels(withoutFocus, control, scale), 0) << where;
     });
