@@ -11,6 +11,8 @@ shows what the process had on screen.
   wait PID WINDOW ROLE NAME         until such a control shows
   press PID WINDOW NAME             a button's or menu entry's own action (press; open a menu)
   set-text PID WINDOW NAME TEXT     replaces a box's text, as a screen reader's edit does
+  offer-text PID WINDOW NAME TEXT   the same edit, for a box that may keep part of TEXT out
+  text PID WINDOW NAME              prints what the box holds
   wait-text PID WINDOW NAME TEXT    until the box holds TEXT
   wait-focus PID WINDOW NAME        until the control has the keyboard focus
   dump [PID]                        what the process (or every program) shows
@@ -140,16 +142,27 @@ def press(pid, title, name):
         raise SystemExit(f"atspi: '{name}' did not take its action\n{picture(pid)}")
 
 
-def set_text(pid, title, name, text):
-    def editable():
-        control = ready(pid, title, name)
-        if not has(control, pyatspi.STATE_EDITABLE):
-            raise NotYet(f"'{name}' is read-only")
-        return control
+def editable_box(pid, title, name):
+    control = ready(pid, title, name)
+    if not has(control, pyatspi.STATE_EDITABLE):
+        raise NotYet(f"'{name}' is read-only")
+    return control
 
-    if not patiently(pid, editable).queryEditableText().setTextContents(text):
+
+def set_text(pid, title, name, text):
+    box = patiently(pid, lambda: editable_box(pid, title, name))
+    if not box.queryEditableText().setTextContents(text):
         raise SystemExit(f"atspi: '{name}' refused the text {text!r}\n{picture(pid)}")
     wait_text(pid, title, name, text)
+
+
+def offer_text(pid, title, name, text):
+    box = patiently(pid, lambda: editable_box(pid, title, name))
+    box.queryEditableText().setTextContents(text)
+
+
+def print_text(pid, title, name):
+    sys.stdout.write(box_text(patiently(pid, lambda: find(pid, title, name))))
 
 
 def wait_text(pid, title, name, text):
@@ -173,6 +186,8 @@ COMMANDS = {
     "wait": (4, wait),
     "press": (3, press),
     "set-text": (4, set_text),
+    "offer-text": (4, offer_text),
+    "text": (3, print_text),
     "wait-text": (4, wait_text),
     "wait-focus": (3, wait_focus),
 }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A whole trip under strace: the launcher and the shop it starts open, stat and read nothing in
+# the working directory but the state files, their temporaries, the sounds and the folder
+# itself, and sync the folder after each rename of a state file. A pipe named like the MIDI
+# synthesizer's configuration lies there as a trap: reading it would hang the launcher.
+source "$(dirname "$0")/lib.sh"
+copy_sounds() { cp "$APP_DIR"/*.wav "$APP_DIR"/*.mid "$WORK/"; }
+copy_sounds
+mkfifo "$WORK/timidity.cfg"
+start_display
+# Real sound, so that the music really loads; its file lies outside the working directory.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RUN/audio"
+export ATSPI_WAIT=30  # everything is slower under the tracer
+TRACE="${KEEP_TRACE:-$RUN/trace}"
+(cd "$WORK" && exec strace -I 1 -f -qq -y -s 0 -e trace=%file,%desc -o "$TRACE" "$APP_DIR/lobby") \
+  2>>"$LOG" &
+tracer=$!
+pids+=("$tracer")
+lobby=$(pid_of lobby)
+ui wait "$lobby" "$LOBBY" "push button" 終了
+wait_for 30 "the launcher made no carts" test -s "$WORK/cake2.txt"
+
+choose_from_menu "$lobby" 食品売り場
+shop=$(pid_of grocer)
+ui set-text "$shop" "$BUDGET" "予算金額（円）" 1000
+ui press "$shop" "$BUDGET" 次へ
+ui wait "$shop" "$SHOP" label くだもの
+ui set-text "$shop" "$SHOP" "ドラゴンフルーツ（1個 120円）を買う数、単位は個" 2
+ui press "$shop" "$SHOP" レジへ
+answer_yes "$shop" ミナトン
+expect_mark "$shop" "$MARK_RIGHT" "payment did not open with a blue mark"
+ui set-text "$shop" "$SHOP" "出す1000円札の数（枚）" 1
+ui press "$shop" "$SHOP" 支払い
+ui wait "$shop" "$SHOP" label "*760 円 のお釣り*"
+ui press "$shop" "$SHOP" 終わり
+answer_yes "$shop" "お買い物ソフト「ミナトン」"
+wait_gone "$shop"
+ui press "$lobby" "$LOBBY" 終了
+answer_yes "$lobby" "「ミナトン」for Windows"
+exit_code_of "$tracer"
+[ "$code" = 0 ] || fail "the traced launcher ended with code $code"
+
+/usr/bin/python3 "$E2E/traced_paths.py" "$TRACE" "$WORK" ||
+  fail "the programs went beyond their files in the working directory"
+echo "PASS"
