@@ -64,6 +64,10 @@ TypingBox::TypingBox(QWidget* parent) : QLineEdit(parent) {
     SetInputEnabled(true);
     // Text set from outside (a screen reader's edit goes through setText) passes no validator.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (isReadOnly()) {
+            if (text != lockedText_) setText(lockedText_);
+            return;
+        }
         QString kept = text;
         int position = cursorPosition();
         validator()->validate(kept, position);
@@ -75,6 +79,10 @@ TypingBox::TypingBox(QWidget* parent) : QLineEdit(parent) {
 
 void TypingBox::SetInputEnabled(bool enabled) {
     setEnabled(enabled);
+    // A screen reader can still edit a disabled box through the accessibility bus: the box is
+    // read-only as well, and puts back its text should an edit come anyway.
+    lockedText_ = text();
+    setReadOnly(!enabled);
     QPalette palette = this->palette();
     const QColor background = enabled ? QColor(Qt::white) : palette.color(QPalette::Button);
     palette.setColor(QPalette::Disabled, QPalette::Base, background);

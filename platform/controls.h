@@ -26,8 +26,11 @@ class TypingBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit TypingBox(QWidget* parent);
-    // Disabled boxes show the button-face colour, enabled ones white.
+    // Disabled boxes show the button-face colour, enabled ones white, and keep their text.
     void SetInputEnabled(bool enabled);
+
+private:
+    QString lockedText_;  // what a disabled box holds
 };
 
 void SetTextColor(QWidget* widget, const QColor& color);

@@ -29,7 +29,10 @@ RegisterScreen::RegisterScreen(const ShopConfig& shop, ScreenChanger& changer,
     using namespace register_controls;
     for (int i = 0; i < 9; ++i) {
         counts_[i] = Find<TypingBox>(CountBox(i));
-        connect(counts_[i], &QLineEdit::textChanged, this, [this] { SetMarkText({}); });
+        // Only the pupil's own edit clears the mark; a locked box takes none.
+        connect(counts_[i], &QLineEdit::textChanged, this, [this, box = counts_[i]] {
+            if (box->isEnabled()) SetMarkText({});
+        });
     }
     OnClick(kPay, [this] { CheckPayment(); });
     OnClick(kBack, [this] { GoTo(shop_.FirstCategory()); });

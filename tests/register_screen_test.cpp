@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -250,6 +252,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "「 10000 円 お預かりします。 5000 円 のお釣りをお受け取りください。」",
                     kThanks}),
     testing::RowName());
+
+// A screen reader's edit reaches even a disabled box unless the box is read-only too.
+TEST_F(RegisterTest, NoEditOfTheLockedCountsReachesThemAfterPaying) {
+    Carts({{0, 620}});
+    Budget(1000);
+    Open();
+    Count(6)->setText(QStringLiteral("1"));
+    Click(kPay);
+    ASSERT_EQ(Text(kMark), QStringLiteral("◎"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Count(6));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().readOnly);
+    if (auto* editable = accessible->editableTextInterface()) {
+        editable->replaceText(0, 1, QStringLiteral("5"));
+    }
+    accessible->setText(QAccessible::Value, QStringLiteral("7"));
+    EXPECT_EQ(Count(6)->text(), QStringLiteral("1"));
+    EXPECT_EQ(Text(kMark), QStringLiteral("◎"));
+}
 
 TEST_F(RegisterTest, EditingACountClearsTheMarkButKeepsTheLines) {
     Carts({{0, 620}});
