@@ -74,6 +74,13 @@ bool Cp932Holds(std::string_view utf8) {
     return back && *back == utf8;
 }
 
+std::optional<std::string> Cp932Form(std::string_view utf8) {
+    static Converter& converter = *new Converter("CP932", "UTF-8");  // see Cp932ToUtf8
+    std::string cp932;
+    if (!converter.Convert(utf8, cp932)) return std::nullopt;
+    return Cp932ToUtf8(cp932);
+}
+
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
     // Kept to the end of the process: closing it at exit unloads the code page module while
     // other exit handlers (LeakSanitizer's among them) still walk the loaded modules.

@@ -20,7 +20,7 @@ namespace {
 
 // Keeps out of a box what its file could not hold as it stands: line breaks, which would end
 // the record, and characters without a code in the file's code page, which would come back as
-// "?". The rest of a paste stays.
+// "?". The rest of a paste stays, each character in the form the file gives back.
 class KeepStorableText : public QValidator {
 public:
     using QValidator::QValidator;
@@ -35,9 +35,13 @@ public:
             const qsizetype length = input[i].isHighSurrogate() && i + 1 < input.size() ? 2 : 1;
             const QString character = input.mid(i, length);
             const bool lineBreak = character == u"\n" || character == u"\r";
-            if (!lineBreak && Cp932Holds(character.toStdString())) {
-                kept += character;
-                if (i < position) keptBeforeCursor += static_cast<int>(length);
+            // A character the file writes in another form (〜 typed by an input method comes
+            // back as ～) is shown in that form at once.
+            const auto form = Cp932Form(character.toStdString());
+            if (!lineBreak && form) {
+                const QString stored = QString::fromStdString(*form);
+                kept += stored;
+                if (i < position) keptBeforeCursor += static_cast<int>(stored.size());
             }
             i += length;
         }

@@ -176,6 +176,7 @@ TEST(TypingBox, LeavesOutWhatTheFileCannotHold) {
         {"line separator", QStringLiteral("4\u20285"), QStringLiteral("45")},
         {"combining accent", QStringLiteral("e\u0301５"), QStringLiteral("e５")},
         {"what the file holds", QStringLiteral("ﾊﾟｯｸ 1個 ①Ⅱ ～"), QStringLiteral("ﾊﾟｯｸ 1個 ①Ⅱ ～")},
+        {"the wave dash in the file's form", QStringLiteral("1〜2"), QStringLiteral("1～2")},
     };
     for (const auto& row : rows) {
         box->clear();

@@ -13,6 +13,8 @@ DRAGON_FRUIT="ドラゴンフルーツ（1個 120円）を買う数、単位は�
 # The state files by inode: a write replaces a file by renaming a new one over it.
 state_inodes() { (cd "$WORK" && ls -i ./*.txt); }
 
+still() { ATSPI_WAIT=3 /usr/bin/python3 "$E2E/atspi.py" wait "$@" >/dev/null 2>&1; }
+
 # A press takes effect on a short timer (an animated click); this waits well past it and then
 # sees the program alive, its question still open and its screen unchanged.
 expect_press_ignored() {
@@ -24,8 +26,8 @@ expect_press_ignored() {
     exit_code_of "$pid"
     fail "pressing $button under the question ended the program (code $code)"
   fi
-  ui wait "$pid" "$question" "push button" "いいえ*"
-  ui wait "$pid" "$screen" "$role" "$control"
+  still "$pid" "$question" "push button" "いいえ*" || fail "pressing $button closed the question"
+  still "$pid" "$screen" "$role" "$control" || fail "pressing $button changed the screen"
   [ "$(state_inodes)" = "$before" ] || fail "pressing $button under the question wrote a state file"
 }
 

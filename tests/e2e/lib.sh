@@ -160,7 +160,7 @@ exit_code_of() {
 empty_cart() { printf '""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n0\r\n'; }
 
 reset_family() {
-  local suffix=$1
+  local suffix=$1 file
   for file in kudamono yasai oniku osakana okashi nomimono syokuzi dezato cake; do
     empty_cart >"$WORK/$file$suffix.txt"
   done

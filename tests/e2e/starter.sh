@@ -87,15 +87,16 @@ home_unset() {
   [ -d "$home" ] && unshare --mount true 2>/dev/null || exit "$SKIP"
   prepare
   mkdir -p "$WORK/account"
-  local root_dot_local=yes
-  [ -e /.local ] || root_dot_local=
+  local had_root_data=
+  if [ -e /.local ]; then had_root_data=yes; fi
   # unshare, sh and env each become the next, down to the launcher; $3 is the starter.
   start_starter unshare --mount --propagation private \
     sh -c 'mount --bind "$1" "$2" && exec env -u HOME "$3"' sh "$WORK/account" "$home"
   ui wait "$started" "$LOBBY" "push button" 終了
-  local made=
-  [ -z "$root_dot_local" ] && [ -e /.local ] && made=yes && rm -rf /.local
-  [ -z "$made" ] || fail "the data folder was made in /.local/share/minaton"
+  if [ -z "$had_root_data" ] && [ -e /.local ]; then
+    rm -rf /.local
+    fail "the data folder was made in /.local/share/minaton"
+  fi
   wait_for 10 "no carts in the account's home folder" \
     test -s "$WORK/account/.local/share/minaton/cake2.txt"
 }

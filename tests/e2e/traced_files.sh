@@ -11,13 +11,14 @@ start_display
 # Real sound, so that the music really loads; its file lies outside the working directory.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RUN/audio"
 export ATSPI_WAIT=30  # everything is slower under the tracer
-TRACE="${KEEP_TRACE:-$RUN/trace}"
+TRACE="${KEEP_TRACE:-$RUN/trace}"  # KEEP_TRACE keeps it for a look afterwards
 (cd "$WORK" && exec strace -I 1 -f -qq -y -s 0 -e trace=%file,%desc -o "$TRACE" "$APP_DIR/lobby") \
   2>>"$LOG" &
 tracer=$!
 pids+=("$tracer")
 lobby=$(pid_of lobby)
-ui wait "$lobby" "$LOBBY" "push button" 終了
+/usr/bin/python3 "$E2E/atspi.py" wait "$lobby" "$LOBBY" "push button" 終了 >/dev/null ||
+  fail "the launcher did not open; its last call: $(grep "^$lobby " "$TRACE" | tail -n 1)"
 wait_for 30 "the launcher made no carts" test -s "$WORK/cake2.txt"
 
 choose_from_menu "$lobby" 食品売り場

@@ -9,10 +9,11 @@ export LC_ALL=C.UTF-8
 
 DRAGON_FRUIT="ドラゴンフルーツ（1個 120円）を買う数、単位は個"
 # Between what stays (digits, kana, half-width kana, a circled digit, a kanji, the full-width
-# tilde): an emoji, a zero-width space, the direction marks, a line separator, a combining
-# accent, and the wave dash, which the file would give back as the full-width tilde.
+# tilde): an emoji, a zero-width space, the direction marks, a line separator and a combining
+# accent; the wave dash an input method types is shown at once as the full-width tilde, the form
+# the file gives back.
 OFFERED=$(printf '1\U0001F6002\u200bあ\u200eｱ\u202e①\u2028漢\u0301\u301c～')
-KEPT="12あｱ①漢～"
+KEPT="12あｱ①漢～～"
 
 # Every character typed gets a key of its own before the shop starts. Left to itself xdotool
 # rebinds a spare key for each character, and a shop busy on a loaded machine may read that
