@@ -22,8 +22,11 @@ padded_cart() {
 snapshot() { (cd "$WORK" && find . -maxdepth 1 -type f ! -name yosan.txt -exec md5sum {} + | sort); }
 
 # The memory bound keeps an old build that reads a device without end from taking the machine.
+# A build with AddressSanitizer reserves far more address space for itself, and goes unbounded.
+memory_bound=4000000
+ldd "$APP_DIR/grocer" | grep -q libasan && memory_bound=unlimited
 start_grocer() {
-  (ulimit -v 4000000 && cd "$WORK" && exec "$APP_DIR/grocer") 2>>"$LOG" &
+  (ulimit -v "$memory_bound" && cd "$WORK" && exec "$APP_DIR/grocer") 2>>"$LOG" &
   shop=$!
 }
 

@@ -11,6 +11,9 @@ start_display
 # Real sound, so that the music really loads; its file lies outside the working directory.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RUN/audio"
 export ATSPI_WAIT=30  # everything is slower under the tracer
+# LeakSanitizer cannot look for leaks under a tracer; in a build with it, the traced programs
+# leave that to the other tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 TRACE="${KEEP_TRACE:-$RUN/trace}"  # KEEP_TRACE keeps it for a look afterwards
 (cd "$WORK" && exec strace -I 1 -f -qq -y -s 0 -e trace=%file,%desc -o "$TRACE" "$APP_DIR/lobby") \
   2>>"$LOG" &
