@@ -18,13 +18,13 @@ bool ControlName::Covers(const ControlName& other) const {
     return array.isEmpty() || (array == other.array && (index < 0 || index == other.index));
 }
 
-ControlSpec Label(const ControlName& name, const TwipsRect& at, const QString& text,
-                  const TextLook& look) {
+ControlRow Label(const ControlName& name, const TwipsRect& at, const QString& text,
+                 const TextLook& look) {
     return {.kind = ControlKind::Label, .name = name, .at = at, .text = text, .look = look};
 }
 
-ControlSpec Picture(const ControlName& name, const TwipsRect& at, const QString& resource,
-                    const QString& spoken) {
+ControlRow Picture(const ControlName& name, const TwipsRect& at, const QString& resource,
+                   const QString& spoken) {
     return {.kind = ControlKind::Picture,
             .name = name,
             .at = at,
@@ -32,16 +32,15 @@ ControlSpec Picture(const ControlName& name, const TwipsRect& at, const QString&
             .spoken = spoken};
 }
 
-ControlSpec NaturalPicture(const ControlName& name, const TwipsRect& at, const QString& resource,
-                           const QString& spoken, bool framed) {
-    ControlSpec picture = Picture(name, at, resource, spoken);
+ControlRow NaturalPicture(const ControlName& name, const TwipsRect& at, const QString& resource,
+                          const QString& spoken, bool framed) {
+    ControlRow picture = Picture(name, at, resource, spoken);
     picture.stretched = false;
     picture.look.border = framed;
     return picture;
 }
 
-ControlSpec Box(const ControlName& name, const TwipsRect& at, double points,
-                const QString& spoken) {
+ControlRow Box(const ControlName& name, const TwipsRect& at, double points, const QString& spoken) {
     return {.kind = ControlKind::TypingBox,
             .name = name,
             .at = at,
@@ -49,8 +48,8 @@ ControlSpec Box(const ControlName& name, const TwipsRect& at, double points,
             .spoken = spoken};
 }
 
-ControlSpec Button(const ControlName& name, const TwipsRect& at, const QString& text,
-                   double points) {
+ControlRow Button(const ControlName& name, const TwipsRect& at, const QString& text,
+                  double points) {
     return {.kind = ControlKind::Button,
             .name = name,
             .at = at,
@@ -58,16 +57,16 @@ ControlSpec Button(const ControlName& name, const TwipsRect& at, const QString& 
             .look = {.points = points}};
 }
 
-ControlSpec Outline(const ControlName& name, const TwipsRect& at) {
+ControlRow Outline(const ControlName& name, const TwipsRect& at) {
     return {.kind = ControlKind::Outline, .name = name, .at = at};
 }
 
-ControlSpec Line(const ControlName& name, const TwipsRect& at) {
+ControlRow Line(const ControlName& name, const TwipsRect& at) {
     return {.kind = ControlKind::Line, .name = name, .at = at};
 }
 
-ControlSpec& FormSpec::Control(const QString& controlName) {
-    for (ControlSpec& control : controls) {
+ControlRow& FormTable::Control(const QString& controlName) {
+    for (ControlRow& control : controls) {
         if (control.name.Full() == controlName) return control;
     }
     throw std::logic_error("form " + name.toStdString() + " has no control " +
@@ -101,7 +100,7 @@ std::vector<FormPatch> Join(std::initializer_list<std::vector<FormPatch>> lists)
 
 namespace {
 
-void Apply(const FormPatch& patch, ControlSpec& control) {
+void Apply(const FormPatch& patch, ControlRow& control) {
     control.at.left = patch.left.value_or(control.at.left + patch.dx);
     control.at.top = patch.top.value_or(control.at.top + patch.dy);
     control.at.width = patch.width.value_or(control.at.width);
@@ -112,10 +111,10 @@ void Apply(const FormPatch& patch, ControlSpec& control) {
 
 }  // namespace
 
-void ApplyPatches(FormSpec& form, const std::vector<FormPatch>& patches) {
+void ApplyPatches(FormTable& form, const std::vector<FormPatch>& patches) {
     for (const FormPatch& patch : patches) {
         bool applied = false;
-        for (ControlSpec& control : form.controls) {
+        for (ControlRow& control : form.controls) {
             if (!patch.control.Covers(control.name)) continue;
             Apply(patch, control);
             applied = true;
@@ -136,10 +135,10 @@ void SetLabelBackground(QLabel* label, const QColor& background) {
     label->setAutoFillBackground(true);
 }
 
-QWidget* BuildLabel(QWidget* area, const ControlSpec& spec) {
-    const TextLook& look = spec.look;
-    auto* label = new QLabel(spec.text, area);
-    label->setGeometry(spec.at.ToPixels());
+QWidget* BuildLabel(QWidget* area, const ControlRow& row) {
+    const TextLook& look = row.look;
+    auto* label = new QLabel(row.text, area);
+    label->setGeometry(row.at.ToPixels());
     label->setFont(ScreenFont(look.points, look.bold));
     label->setIndent(0);
     if (look.color.isValid()) SetTextColor(label, look.color);
@@ -154,10 +153,10 @@ QWidget* BuildLabel(QWidget* area, const ControlSpec& spec) {
     const QFontMetrics metrics = label->fontMetrics();
     const bool oneLine = 2 * label->contentsRect().height() < 3 * metrics.height();
     label->setWordWrap(!oneLine);
-    if (oneLine && !spec.text.isEmpty()) {
+    if (oneLine && !row.text.isEmpty()) {
         const int frame = label->width() - label->contentsRect().width();
-        const auto lineWidth = [&spec](const QFontMetrics& m) {
-            return m.boundingRect(QRect(), Qt::AlignLeft, spec.text).width();
+        const auto lineWidth = [&row](const QFontMetrics& m) {
+            return m.boundingRect(QRect(), Qt::AlignLeft, row.text).width();
         };
         const int needed = lineWidth(metrics) + frame;
         const int room = area->width() - label->x();
@@ -180,87 +179,87 @@ QWidget* BuildLabel(QWidget* area, const ControlSpec& spec) {
     return label;
 }
 
-QWidget* BuildPicture(QWidget* area, const ControlSpec& spec) {
+QWidget* BuildPicture(QWidget* area, const ControlRow& row) {
     auto* picture = new QLabel(area);
-    picture->setAccessibleName(spec.spoken);
+    picture->setAccessibleName(row.spoken);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QRect box = spec.at.ToPixels();
-    const QPixmap pixmap = LoadPicture(spec.picture, spec.stretched ? box.size() : QSize());
+    const QRect box = row.at.ToPixels();
+    const QPixmap pixmap = LoadPicture(row.picture, row.stretched ? box.size() : QSize());
     picture->setPixmap(pixmap);
-    if (spec.stretched || spec.look.border) {
+    if (row.stretched || row.look.border) {
         picture->setGeometry(box);
     } else {
         picture->setGeometry(QRect(box.topLeft(), pixmap.deviceIndependentSize().toSize()));
     }
-    if (spec.look.border) {
+    if (row.look.border) {
         picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         picture->setLineWidth(2);
     }
-    if (spec.focusable) picture->setFocusPolicy(Qt::StrongFocus);
+    if (row.focusable) picture->setFocusPolicy(Qt::StrongFocus);
     return picture;
 }
 
-QWidget* BuildTypingBox(QWidget* area, const ControlSpec& spec) {
+QWidget* BuildTypingBox(QWidget* area, const ControlRow& row) {
     auto* box = new minaton::TypingBox(area);
-    box->setAccessibleName(spec.spoken);
-    box->setGeometry(spec.at.ToPixels());
-    box->setFont(ScreenFont(spec.look.points));
+    box->setAccessibleName(row.spoken);
+    box->setGeometry(row.at.ToPixels());
+    box->setFont(ScreenFont(row.look.points));
     return box;
 }
 
-QWidget* BuildButton(QWidget* area, const ControlSpec& spec) {
-    auto* button = new ScreenButton(spec.text, area);
-    button->setGeometry(spec.at.ToPixels());
-    button->setFont(ScreenFont(spec.look.points));
+QWidget* BuildButton(QWidget* area, const ControlRow& row) {
+    auto* button = new ScreenButton(row.text, area);
+    button->setGeometry(row.at.ToPixels());
+    button->setFont(ScreenFont(row.look.points));
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
 
-QWidget* BuildOutline(QWidget* area, const ControlSpec& spec) {
+QWidget* BuildOutline(QWidget* area, const ControlRow& row) {
     auto* shape = new QFrame(area);
     shape->setFrameStyle(QFrame::Box | QFrame::Plain);
-    shape->setGeometry(spec.at.ToPixels());
+    shape->setGeometry(row.at.ToPixels());
     return shape;
 }
 
-QWidget* BuildLine(QWidget* area, const ControlSpec& spec) {
+QWidget* BuildLine(QWidget* area, const ControlRow& row) {
     auto* line = new QFrame(area);
     line->setFrameStyle(QFrame::HLine | QFrame::Plain);
     // A line from (left, top) to (left + width, top) covers both end points.
-    line->setGeometry(TwipsToPixels(spec.at.left), TwipsToPixels(spec.at.top),
-                      TwipsToPixels(spec.at.width) + 1, 1);
+    line->setGeometry(TwipsToPixels(row.at.left), TwipsToPixels(row.at.top),
+                      TwipsToPixels(row.at.width) + 1, 1);
     return line;
 }
 
-QWidget* BuildControl(QWidget* area, const ControlSpec& spec) {
-    switch (spec.kind) {
+QWidget* BuildControl(QWidget* area, const ControlRow& row) {
+    switch (row.kind) {
         case ControlKind::Label:
-            return BuildLabel(area, spec);
+            return BuildLabel(area, row);
         case ControlKind::Picture:
-            return BuildPicture(area, spec);
+            return BuildPicture(area, row);
         case ControlKind::TypingBox:
-            return BuildTypingBox(area, spec);
+            return BuildTypingBox(area, row);
         case ControlKind::Button:
-            return BuildButton(area, spec);
+            return BuildButton(area, row);
         case ControlKind::Outline:
-            return BuildOutline(area, spec);
+            return BuildOutline(area, row);
         case ControlKind::Line:
-            return BuildLine(area, spec);
+            return BuildLine(area, row);
     }
     throw std::logic_error("unknown kind of control");
 }
 
 }  // namespace
 
-BuiltControls BuildControls(QWidget* area, const FormSpec& form) {
+BuiltControls BuildControls(QWidget* area, const FormTable& form) {
     BuiltControls built;
-    for (const ControlSpec& spec : form.controls) {
-        QWidget* control = BuildControl(area, spec);
-        control->setObjectName(spec.ObjectName());
-        if (!spec.visible) control->setVisible(false);
-        built[spec.name.Full()] = control;
+    for (const ControlRow& row : form.controls) {
+        QWidget* control = BuildControl(area, row);
+        control->setObjectName(row.ObjectName());
+        if (!row.visible) control->setVisible(false);
+        built[row.name.Full()] = control;
     }
     QWidget* previous = nullptr;
     for (const QString& name : form.focusOrder) {

@@ -45,7 +45,7 @@ struct ControlName {
     bool operator==(const ControlName&) const = default;
 };
 
-struct ControlSpec {
+struct ControlRow {
     ControlKind kind = ControlKind::Label;
     ControlName name;  // as the screen's code knows it: "Label3", ("Text2", 3)
     QString shown;     // the window's name for it when a shop renames it, else empty
@@ -62,22 +62,21 @@ struct ControlSpec {
 };
 
 // The kinds of row a form table is written with.
-ControlSpec Label(const ControlName& name, const TwipsRect& at, const QString& text,
-                  const TextLook& look);
-ControlSpec Picture(const ControlName& name, const TwipsRect& at, const QString& resource,
-                    const QString& spoken);
+ControlRow Label(const ControlName& name, const TwipsRect& at, const QString& text,
+                 const TextLook& look);
+ControlRow Picture(const ControlName& name, const TwipsRect& at, const QString& resource,
+                   const QString& spoken);
 // A picture at its own size in the box's corner, or framed in the box when `framed`.
-ControlSpec NaturalPicture(const ControlName& name, const TwipsRect& at, const QString& resource,
-                           const QString& spoken, bool framed = false);
-ControlSpec Box(const ControlName& name, const TwipsRect& at, double points, const QString& spoken);
-ControlSpec Button(const ControlName& name, const TwipsRect& at, const QString& text,
-                   double points);
-ControlSpec Outline(const ControlName& name, const TwipsRect& at);
+ControlRow NaturalPicture(const ControlName& name, const TwipsRect& at, const QString& resource,
+                          const QString& spoken, bool framed = false);
+ControlRow Box(const ControlName& name, const TwipsRect& at, double points, const QString& spoken);
+ControlRow Button(const ControlName& name, const TwipsRect& at, const QString& text, double points);
+ControlRow Outline(const ControlName& name, const TwipsRect& at);
 // A horizontal line `at.width` long.
-ControlSpec Line(const ControlName& name, const TwipsRect& at);
+ControlRow Line(const ControlName& name, const TwipsRect& at);
 
 // A menu of the menu bar; an entry captioned "-" is a separator line.
-struct MenuSpec {
+struct MenuTable {
     struct Entry {
         QString name;
         QString caption;
@@ -87,17 +86,17 @@ struct MenuSpec {
     std::vector<Entry> entries;
 };
 
-struct FormSpec {
+struct FormTable {
     QString name;  // "Form1"
     QString caption;
     TwipsRect clientArea;  // where the client area sits on the desktop, and its size
-    std::vector<ControlSpec> controls;
+    std::vector<ControlRow> controls;
     // Tab order by control name; the screen opens with the focus on the first visible one.
     std::vector<QString> focusOrder;
     // A menu bar above the client area, which keeps its size.
-    std::optional<MenuSpec> menu;
+    std::optional<MenuTable> menu;
 
-    ControlSpec& Control(const QString& name);
+    ControlRow& Control(const QString& name);
 };
 
 // How one screen differs from the form it is made from. A patch names one control
@@ -125,12 +124,12 @@ FormPatch Rename(const ControlName& control, const QString& newName);
 std::vector<FormPatch> Join(std::initializer_list<std::vector<FormPatch>> lists);
 
 // Applies the patches in order; a patch naming no control of the form is a mistake in the data.
-void ApplyPatches(FormSpec& form, const std::vector<FormPatch>& patches);
+void ApplyPatches(FormTable& form, const std::vector<FormPatch>& patches);
 
 // The controls of a form as built into a window, by the names the screen's code knows them by.
 using BuiltControls = std::map<QString, QWidget*>;
 
 // Creates the controls on `area` at their places, sets the tab order and the first focus.
-BuiltControls BuildControls(QWidget* area, const FormSpec& form);
+BuiltControls BuildControls(QWidget* area, const FormTable& form);
 
 }  // namespace minaton

@@ -9,7 +9,7 @@
 
 namespace minaton {
 
-Screen::Screen(const FormSpec& form, ScreenChanger& changer, PlatformServices& services)
+Screen::Screen(const FormTable& form, ScreenChanger& changer, PlatformServices& services)
     : ScreenWindow(form.caption, form.clientArea), changer_(changer), services_(services) {
     setObjectName(form.name);
     QWidget* area = FormArea(form);
@@ -24,13 +24,13 @@ void Screen::showEvent(QShowEvent* event) {
 
 Screen::~Screen() = default;
 
-QWidget* Screen::FormArea(const FormSpec& form) {
+QWidget* Screen::FormArea(const FormTable& form) {
     if (!form.menu) return this;
     auto* bar = new QMenuBar(this);
     QMenu* menu = bar->addMenu(form.menu->caption);
     menu->setObjectName(form.menu->name);
     menu->setFont(QApplication::font());
-    for (const MenuSpec::Entry& entry : form.menu->entries) {
+    for (const MenuTable::Entry& entry : form.menu->entries) {
         QAction* action = entry.caption == QStringLiteral("-") ? menu->addSeparator()
                                                                : menu->addAction(entry.caption);
         action->setObjectName(entry.name);

@@ -20,7 +20,7 @@ class FocusRing;
 class Screen : public ScreenWindow {
     Q_OBJECT
 public:
-    Screen(const FormSpec& form, ScreenChanger& changer, PlatformServices& services);
+    Screen(const FormTable& form, ScreenChanger& changer, PlatformServices& services);
     ~Screen() override;
 
     // Runs the screen's opening step under the error report.
@@ -60,7 +60,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* FormArea(const FormSpec& form);
+    QWidget* FormArea(const FormTable& form);
     SoundPlayer& Player();
     void HandleUnlessAsking(const std::function<void()>& handler);
 

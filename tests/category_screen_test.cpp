@@ -284,7 +284,7 @@ class CategoryLayoutTest : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(CategoryLayoutTest, ShiftsAndChangesApplyToTheReference) {
     const PlaceCase& row = GetParam();
     const ShopConfig& shop = testing::Shop(row.program);
-    FormSpec form = CategoryForm(shop, *shop.Category(row.screen));
+    FormTable form = CategoryForm(shop, *shop.Category(row.screen));
     EXPECT_EQ(form.Control(QString::fromLatin1(row.control)).at, row.expected) << row.control;
 }
 
@@ -352,9 +352,9 @@ namespace minaton {
 namespace {
 
 // Where every control of a form sits, by name.
-std::map<QString, TwipsRect> Places(const FormSpec& form) {
+std::map<QString, TwipsRect> Places(const FormTable& form) {
     std::map<QString, TwipsRect> places;
-    for (const ControlSpec& control : form.controls) places[control.name.Full()] = control.at;
+    for (const ControlRow& control : form.controls) places[control.name.Full()] = control.at;
     return places;
 }
 

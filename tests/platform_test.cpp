@@ -127,9 +127,9 @@ TEST(ProgramStart, AMissingProgramIsAFailure) {
 
 // Builds one control on `parent` from a form of its own.
 template <typename Control>
-Control* BuildOne(QWidget& parent, const ControlSpec& spec) {
-    const BuiltControls built = BuildControls(&parent, FormSpec{.controls = {spec}});
-    return qobject_cast<Control*>(built.at(spec.name.Full()));
+Control* BuildOne(QWidget& parent, const ControlRow& row) {
+    const BuiltControls built = BuildControls(&parent, FormTable{.controls = {row}});
+    return qobject_cast<Control*>(built.at(row.name.Full()));
 }
 
 TEST(TypingBox, TakesAnyTextButLineBreaks) {
@@ -232,7 +232,7 @@ TEST(ScreenButton, EnterAndSpacePressIt) {
     EXPECT_FALSE(button->autoDefault());
 }
 
-FormSpec SmallForm() {
+FormTable SmallForm() {
     return {.name = QStringLiteral("Form9"),
             .controls = {Label({"Label4", 0}, {360, 4320, 1455, 375}, QStringLiteral("a"), {}),
                          Label({"Label4", 1}, {3600, 4320, 1455, 375}, QStringLiteral("b"), {}),
@@ -241,7 +241,7 @@ FormSpec SmallForm() {
 }
 
 TEST(FormPatches, ShiftEveryControlThenPlaceNamedOnesOrWholeArrays) {
-    FormSpec form = SmallForm();
+    FormTable form = SmallForm();
     ApplyPatches(form,
                  {Shift(-120, -120), Place("Label4", {}, 1695), Place("Label3", 4800, 3495),
                   Retext("Command1", QStringLiteral("戻る")), At({"Label4", 1}, {1, 2, 3, 4})});
@@ -254,7 +254,7 @@ TEST(FormPatches, ShiftEveryControlThenPlaceNamedOnesOrWholeArrays) {
 }
 
 TEST(FormPatches, ARenamedControlKeepsItsNameInTheCodeAndTakesTheNewOneInTheWindow) {
-    FormSpec form = SmallForm();
+    FormTable form = SmallForm();
     ApplyPatches(form, {Rename("Label3", QStringLiteral("Label30"))});
     QWidget window;
     window.resize(889, 623);
@@ -266,7 +266,7 @@ TEST(FormPatches, ARenamedControlKeepsItsNameInTheCodeAndTakesTheNewOneInTheWind
 }
 
 TEST(FormPatches, APatchForAControlTheFormLacksIsAMistake) {
-    FormSpec form = SmallForm();
+    FormTable form = SmallForm();
     EXPECT_THROW(ApplyPatches(form, {Place("Label44", 0)}), std::logic_error);
     // "Label4" names the array, not every name that starts alike.
     EXPECT_THROW(ApplyPatches(form, {Place("Label", 0)}), std::logic_error);
@@ -274,7 +274,7 @@ TEST(FormPatches, APatchForAControlTheFormLacksIsAMistake) {
 }
 
 TEST(FormBuilder, FocusesTheFirstVisibleControlOfTheOrderAndTabsInOrder) {
-    FormSpec form = SmallForm();
+    FormTable form = SmallForm();
     form.controls.push_back(Button("Command4", {11520, 8640, 1335, 495}, QStringLiteral("e"), 9));
     form.controls.push_back(Box("Text1", {0, 0, 615, 420}, 12, QStringLiteral("f")));
     form.Control(QStringLiteral("Command4")).visible = false;

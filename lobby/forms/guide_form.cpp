@@ -31,11 +31,11 @@ const GuideLine kLines[] = {
 
 }  // namespace
 
-FormSpec GuideForm() {
-    FormSpec form{.name = QStringLiteral("Form2"),
-                  .caption = QStringLiteral("お買い物ソフト「ミナトン」 for Windows"),
-                  .clientArea = {5100, 2205, 9990, 6090},
-                  .focusOrder = {guide_controls::kBack}};
+FormTable GuideForm() {
+    FormTable form{.name = QStringLiteral("Form2"),
+                   .caption = QStringLiteral("お買い物ソフト「ミナトン」 for Windows"),
+                   .clientArea = {5100, 2205, 9990, 6090},
+                   .focusOrder = {guide_controls::kBack}};
     for (const GuideLine& line : kLines) {
         form.controls.push_back(Label({"Label1", line.index}, line.at, QString::fromUtf8(line.text),
                                       {.points = 14.25}));

@@ -11,6 +11,6 @@ inline const QString kBack = QStringLiteral("Command1");  // 戻る
 }  // namespace guide_controls
 
 // The instructions page.
-FormSpec GuideForm();
+FormTable GuideForm();
 
 }  // namespace minaton

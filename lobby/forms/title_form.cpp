@@ -8,16 +8,16 @@ namespace minaton {
 namespace {
 
 // The screen opens with the focus on a picture, so Enter or Space presses no button by chance.
-ControlSpec Focusable(ControlSpec picture) {
+ControlRow Focusable(ControlRow picture) {
     picture.focusable = true;
     return picture;
 }
 
 }  // namespace
 
-FormSpec TitleForm() {
+FormTable TitleForm() {
     using namespace title_controls;
-    MenuSpec menu{.name = QStringLiteral("m"), .caption = QStringLiteral("メニュー")};
+    MenuTable menu{.name = QStringLiteral("m"), .caption = QStringLiteral("メニュー")};
     for (const ShopEntry& shop : Shops()) {
         menu.entries.push_back(
             {QString::fromLatin1(shop.menuEntry), QString::fromUtf8(shop.menuCaption)});

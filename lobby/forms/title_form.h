@@ -13,6 +13,6 @@ inline const QString kExitEntry = QStringLiteral("mend");  // the menu's 終了
 }  // namespace title_controls
 
 // The launcher's title and menu screen; the menu lists every shop of the registry.
-FormSpec TitleForm();
+FormTable TitleForm();
 
 }  // namespace minaton

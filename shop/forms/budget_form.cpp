@@ -4,8 +4,8 @@
 
 namespace minaton {
 
-FormSpec BudgetForm(const ShopConfig& shop) {
-    FormSpec form{
+FormTable BudgetForm(const ShopConfig& shop) {
+    FormTable form{
         .name = FormName(kBudgetScreen),
         .caption = shop.budgetCaption,
         .clientArea = {4920, 3960, 7440, 3495},

@@ -15,6 +15,6 @@ inline const QString kNext = QStringLiteral("Command1");  // 次へ
 }  // namespace budget_controls
 
 // The budget screen, with the shop's own changes.
-FormSpec BudgetForm(const ShopConfig& shop);
+FormTable BudgetForm(const ShopConfig& shop);
 
 }  // namespace minaton

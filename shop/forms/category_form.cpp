@@ -39,7 +39,7 @@ QString SpokenName(const QString& bracketedName) {
     return bracketedName;
 }
 
-void AddItemSlot(FormSpec& form, int i, const ItemSlot& item) {
+void AddItemSlot(FormTable& form, int i, const ItemSlot& item) {
     const SlotPlaces& at = kSlotPlaces[i];
     const QString name = QString::fromUtf8(item.name);
     const QString price = QString::fromUtf8(item.priceCaption);
@@ -57,8 +57,8 @@ void AddItemSlot(FormSpec& form, int i, const ItemSlot& item) {
 
 }  // namespace
 
-FormSpec CategoryForm(const ShopConfig& shop, const CategoryConfig& category) {
-    FormSpec form{
+FormTable CategoryForm(const ShopConfig& shop, const CategoryConfig& category) {
+    FormTable form{
         .name = FormName(category.screen),
         .caption = shop.windowCaption,
         .clientArea = {category.windowLeft, category.windowTop, 13335, 9345},

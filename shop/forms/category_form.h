@@ -20,7 +20,7 @@ QString QuantityBox(int slot);                                // Text2(slot)
 
 // A category screen: the reference layout with the category's items, changed by its layout
 // patches; 次へ is there only where the chain goes on.
-FormSpec CategoryForm(const ShopConfig& shop, const CategoryConfig& category);
+FormTable CategoryForm(const ShopConfig& shop, const CategoryConfig& category);
 
 // The keyboard focus order of a category screen, by control name.
 std::vector<QString> CategoryFocusOrder(FocusOrder order);

@@ -24,7 +24,7 @@ constexpr std::array<Money, 9> kMoney{{
 }};
 // clang-format on
 
-void AddMoneyRow(FormSpec& form, int row, const Money& money) {
+void AddMoneyRow(FormTable& form, int row, const Money& money) {
     const QString spoken = QString::fromUtf8(money.spoken);
     const QString unit = QString::fromUtf8(money.unit);
     form.controls.push_back(Label(money.captionName, money.captionAt,
@@ -43,9 +43,9 @@ void AddMoneyRow(FormSpec& form, int row, const Money& money) {
 
 const std::array<Money, 9>& MoneyTable() { return kMoney; }
 
-FormSpec RegisterForm(const ShopConfig& shop) {
+FormTable RegisterForm(const ShopConfig& shop) {
     using namespace register_controls;
-    FormSpec form{
+    FormTable form{
         .name = FormName(kRegisterScreen),
         .caption = shop.windowCaption,
         .clientArea = {3135, 1140, 13230, 9525},

@@ -39,6 +39,6 @@ struct Money {
 const std::array<Money, 9>& MoneyTable();
 
 // The register, with the shop's own changes.
-FormSpec RegisterForm(const ShopConfig& shop);
+FormTable RegisterForm(const ShopConfig& shop);
 
 }  // namespace minaton
