@@ -66,12 +66,8 @@ std::string Utf8ToCp932(std::string_view utf8) {
 }
 
 bool Cp932Holds(std::string_view utf8) {
-    static Converter& converter = *new Converter("CP932", "UTF-8");  // see Cp932ToUtf8
-    std::string cp932;
-    std::string_view rest = utf8;
-    if (!converter.Convert(rest, cp932)) return false;
-    const std::optional<std::string> back = Cp932ToUtf8(cp932);
-    return back && *back == utf8;
+    const std::optional<std::string> form = Cp932Form(utf8);
+    return form && *form == utf8;
 }
 
 std::optional<std::string> Cp932Form(std::string_view utf8) {

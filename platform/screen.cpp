@@ -72,14 +72,15 @@ void Screen::HandleUnlessAsking(const std::function<void()>& handler) {
 
 void Screen::Handle(const std::function<void()>& handler) { RunHandler(services_, handler); }
 
-SoundPlayer& Screen::Player() {
+void Screen::PlayCue(const Cue& cue) {
     if (!player_) player_ = services_.NewSoundPlayer();
-    return *player_;
+    SoundCue(*player_, cue);
 }
 
-void Screen::PlayCue(const Cue& cue) { SoundCue(Player(), cue); }
-
-void Screen::StopCue() { StopSound(Player()); }
+// A player that never played has nothing to stop.
+void Screen::StopCue() {
+    if (player_) StopSound(*player_);
+}
 
 bool Screen::AskAfterCue(const Cue& cue, const QString& title, const QString& text) {
     PlayCue(cue);

@@ -61,7 +61,6 @@ protected:
 
 private:
     QWidget* FormArea(const FormTable& form);
-    SoundPlayer& Player();
     void HandleUnlessAsking(const std::function<void()>& handler);
 
     ScreenChanger& changer_;

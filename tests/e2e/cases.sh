@@ -124,4 +124,3 @@ fresh_state_files() {
   printf '1000\r\n' >"$WORK/yosan2.txt"
 }
 
-copy_sounds() { cp "$APP_DIR"/*.wav "$APP_DIR"/*.mid "$WORK/"; }

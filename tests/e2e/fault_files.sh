@@ -32,9 +32,7 @@ start_grocer() {
 
 enter_category() {
   start_grocer
-  ui set-text "$shop" "$BUDGET" "予算金額（円）" 1000
-  ui press "$shop" "$BUDGET" 次へ
-  ui wait "$shop" "$SHOP" label くだもの
+  set_budget "$shop" 1000 くだもの
 }
 
 # Waits for the report on $1, counting from $2 (milliseconds), and its end.

@@ -35,9 +35,7 @@ shop_at_category() {
   fresh_state_files
   start_program grocer
   shop=$started
-  ui set-text "$shop" "$BUDGET" "予算金額（円）" 1000
-  ui press "$shop" "$BUDGET" 次へ
-  ui wait "$shop" "$SHOP" label くだもの
+  set_budget "$shop" 1000 くだもの
 }
 
 category_question() {

@@ -31,9 +31,7 @@ launcher_playing() {
 # or after the cart's write.
 stationer_leaving_category() {
   start_with_default_signals stationer
-  ui set-text "$program" "$BUDGET" "予算金額（円）" 2000
-  ui press "$program" "$BUDGET" 次へ
-  ui wait "$program" "$SHOP" label えんぴつ
+  set_budget "$program" 2000 えんぴつ
   ui set-text "$program" "$SHOP" "えんぴつ１（1本 80円）を買う数、単位は本" 3
   ui press "$program" "$SHOP" 次へ
   sleep 0.1
@@ -41,9 +39,7 @@ stationer_leaving_category() {
 
 diner_asking() {
   start_with_default_signals diner
-  ui set-text "$program" "$BUDGET" "予算金額（円）" 1000
-  ui press "$program" "$BUDGET" 次へ
-  ui wait "$program" "$SHOP" label 食事
+  set_budget "$program" 1000 食事
   ui press "$program" "$SHOP" レジへ
   ui wait "$program" ミナトン label "お支払いです。いいですか？"
   wait_for 10 "the question's chime did not sound" sound_heard
@@ -51,9 +47,7 @@ diner_asking() {
 
 grocer_at_register() {
   start_with_default_signals grocer
-  ui set-text "$program" "$BUDGET" "予算金額（円）" 1000
-  ui press "$program" "$BUDGET" 次へ
-  ui wait "$program" "$SHOP" label くだもの
+  set_budget "$program" 1000 くだもの
   ui set-text "$program" "$SHOP" "ドラゴンフルーツ（1個 120円）を買う数、単位は個" 2
   ui press "$program" "$SHOP" レジへ
   answer_yes "$program" ミナトン

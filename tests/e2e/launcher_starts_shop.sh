@@ -3,7 +3,7 @@
 # its menu; the music stops when the shop starts.
 source "$(dirname "$0")/lib.sh"
 LOUD=${LOUD:?the loud_samples tool}
-cp "$APP_DIR"/*.wav "$APP_DIR"/*.mid "$WORK/"
+copy_sounds
 start_display
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/.audio"
 start_program lobby
@@ -37,9 +37,7 @@ wait_for 10 "the sound card stopped running" audio_past $((quiet_from + SECOND *
 kill -0 "$shop" 2>/dev/null || fail "the food section is not running"
 
 # The shop works in the launcher's working directory.
-ui set-text "$shop" "$BUDGET" "予算金額（円）" 1000
-ui press "$shop" "$BUDGET" 次へ
-ui wait "$shop" "$SHOP" label くだもの
+set_budget "$shop" 1000 くだもの
 [ "$(cat "$WORK/yosan.txt")" = "$(printf '1000\r\n')" ] || fail "the shop wrote no budget"
 kill -0 "$lobby" || fail "the launcher ended"
 kill "$shop"

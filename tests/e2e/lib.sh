@@ -166,13 +166,39 @@ reset_family() {
   done
 }
 
+# Sets the budget $2 on the budget screen of shop $1 and waits for its first category, titled $3.
+set_budget() {
+  ui set-text "$1" "$BUDGET" "予算金額（円）" "$2"
+  ui press "$1" "$BUDGET" 次へ
+  ui wait "$1" "$SHOP" label "$3"
+}
+
 # Starts a shop, sets its budget and waits for its first category, titled $3; leaves the shop's
 # pid in $started.
 enter_shop() {
   start_program "$1"
-  ui set-text "$started" "$BUDGET" "予算金額（円）" "$2"
-  ui press "$started" "$BUDGET" 次へ
-  ui wait "$started" "$SHOP" label "$3"
+  set_budget "$started" "$2" "$3"
+}
+
+copy_sounds() { cp "$APP_DIR"/*.wav "$APP_DIR"/*.mid "$WORK/"; }
+
+# The food section $1, just started from the launcher, from its budget to its end: a budget of
+# 1000, two dragon fruit, the register, a 1000-yen note with change, 終わり.
+trip_through_food_section() {
+  local shop=$1
+  set_budget "$shop" 1000 くだもの
+  ui set-text "$shop" "$SHOP" "ドラゴンフルーツ（1個 120円）を買う数、単位は個" 2
+  ui press "$shop" "$SHOP" レジへ
+  answer_yes "$shop" ミナトン
+  expect_mark "$shop" "$MARK_RIGHT" "payment did not open with a blue mark"
+  ui set-text "$shop" "$SHOP" "出す1000円札の数（枚）" 1
+  expect_mark "$shop" "$MARK_NONE" "typing a count did not clear the mark"
+  ui press "$shop" "$SHOP" 支払い
+  expect_mark "$shop" "$MARK_RIGHT" "1000 yen for 240 was not accepted"
+  ui wait "$shop" "$SHOP" label "*1000 円 お預かりします。*760 円 のお釣り*"
+  ui press "$shop" "$SHOP" 終わり
+  answer_yes "$shop" "お買い物ソフト「ミナトン」"
+  wait_gone "$shop"
 }
 
 # The launcher's menu メニュー and one of its entries.

@@ -4,7 +4,6 @@
 # itself, and sync the folder after each rename of a state file. A pipe named like the MIDI
 # synthesizer's configuration lies there as a trap: reading it would hang the launcher.
 source "$(dirname "$0")/lib.sh"
-copy_sounds() { cp "$APP_DIR"/*.wav "$APP_DIR"/*.mid "$WORK/"; }
 copy_sounds
 mkfifo "$WORK/timidity.cfg"
 start_display
@@ -25,20 +24,7 @@ lobby=$(pid_of lobby)
 wait_for 30 "the launcher made no carts" test -s "$WORK/cake2.txt"
 
 choose_from_menu "$lobby" 食品売り場
-shop=$(pid_of grocer)
-ui set-text "$shop" "$BUDGET" "予算金額（円）" 1000
-ui press "$shop" "$BUDGET" 次へ
-ui wait "$shop" "$SHOP" label くだもの
-ui set-text "$shop" "$SHOP" "ドラゴンフルーツ（1個 120円）を買う数、単位は個" 2
-ui press "$shop" "$SHOP" レジへ
-answer_yes "$shop" ミナトン
-expect_mark "$shop" "$MARK_RIGHT" "payment did not open with a blue mark"
-ui set-text "$shop" "$SHOP" "出す1000円札の数（枚）" 1
-ui press "$shop" "$SHOP" 支払い
-ui wait "$shop" "$SHOP" label "*760 円 のお釣り*"
-ui press "$shop" "$SHOP" 終わり
-answer_yes "$shop" "お買い物ソフト「ミナトン」"
-wait_gone "$shop"
+trip_through_food_section "$(pid_of grocer)"
 ui press "$lobby" "$LOBBY" 終了
 answer_yes "$lobby" "「ミナトン」for Windows"
 exit_code_of "$tracer"

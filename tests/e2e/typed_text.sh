@@ -36,9 +36,7 @@ at_category() {
   reset_family ""
   start_program grocer
   shop=$started
-  ui set-text "$shop" "$BUDGET" "予算金額（円）" 1000
-  ui press "$shop" "$BUDGET" 次へ
-  ui wait "$shop" "$SHOP" label くだもの
+  set_budget "$shop" 1000 くだもの
 }
 
 focus_dragon_fruit() {
