@@ -24,9 +24,22 @@ void Screen::showEvent(QShowEvent* event) {
 
 Screen::~Screen() = default;
 
+int MenuBarHeight(const FormTable& form) {
+    if (!form.menu) return 0;
+    QMenuBar bar;
+    bar.addMenu(form.menu->caption);
+    return bar.sizeHint().height();
+}
+
+QSize WindowSizeOf(const FormTable& form) {
+    return ScreenWindow::WindowSizeFor(form.clientArea.ToPixels().size() +
+                                       QSize(0, MenuBarHeight(form)));
+}
+
 QWidget* Screen::FormArea(const FormTable& form) {
-    if (!form.menu) return this;
-    auto* bar = new QMenuBar(this);
+    QWidget* client = ClientArea();
+    if (!form.menu) return client;
+    auto* bar = new QMenuBar(client);
     QMenu* menu = bar->addMenu(form.menu->caption);
     menu->setObjectName(form.menu->name);
     menu->setFont(QApplication::font());
@@ -36,14 +49,13 @@ QWidget* Screen::FormArea(const FormTable& form) {
         action->setObjectName(entry.name);
     }
     // The menu bar sits above the form's own area, which keeps its size.
-    const QRect area = form.clientArea.ToPixels();
-    const int barHeight = bar->sizeHint().height();
+    const QSize area = form.clientArea.ToPixels().size();
+    const int barHeight = MenuBarHeight(form);
     bar->setGeometry(0, 0, area.width(), barHeight);
-    auto* formArea = new QWidget(this);
+    auto* formArea = new QWidget(client);
     formArea->setObjectName(QStringLiteral("FormArea"));
     formArea->setGeometry(0, barHeight, area.width(), area.height());
-    setGeometry(area.adjusted(0, 0, 0, barHeight));
-    setFixedSize(area.width(), area.height() + barHeight);
+    ResizeClientArea(area + QSize(0, barHeight));
     return formArea;
 }
 

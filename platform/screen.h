@@ -15,6 +15,11 @@ namespace minaton {
 
 class FocusRing;
 
+// The height of the form's menu bar, none without a menu.
+int MenuBarHeight(const FormTable& form);
+// The whole window of a screen of that form, before it is built.
+QSize WindowSizeOf(const FormTable& form);
+
 // What every screen of every program has: its controls built from its form, its sound player,
 // its Yes/No questions, the screen change, and handlers that run under the error report.
 class Screen : public ScreenWindow {

@@ -1,17 +1,77 @@
 #include "platform/screen_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace minaton {
 
+TitleBar::TitleBar(QWidget* window) : QWidget(window) {
+    setFocusPolicy(Qt::NoFocus);
+    QFont font = this->font();
+    font.setBold(true);
+    setFont(font);
+}
+
+void TitleBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const bool active = window()->isActiveWindow();
+    painter.fillRect(rect(), active ? kActive : kInactive);
+    painter.setPen(active ? QColor(Qt::white) : QColor(32, 32, 32));
+    const QString caption =
+        painter.fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight, width() - 16);
+    painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, caption);
+}
+
+void TitleBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
+        window()->windowHandle()->startSystemMove();
+    }
+}
+
 ScreenWindow::ScreenWindow(const QString& caption, const TwipsRect& clientArea)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint),
+      wantedClient_(clientArea.ToPixels()),
+      titleBar_(new TitleBar(this)),
+      client_(new QWidget(this)) {
     setWindowTitle(caption);
-    // setGeometry places the client area; move() would place the frame.
-    const QRect pixels = clientArea.ToPixels();
-    setGeometry(pixels);
-    setFixedSize(pixels.size());
+    Place();
+}
+
+QSize ScreenWindow::WindowSizeFor(const QSize& client) {
+    return client + QSize(2 * kBorder, 2 * kBorder + TitleBar::kHeight);
+}
+
+QRect ScreenWindow::PlaceWithin(const QRect& client, const QRect& available) {
+    QRect window(client.topLeft() - QPoint(kBorder, kBorder + TitleBar::kHeight),
+                 WindowSizeFor(client.size()));
+    if (available.isEmpty()) return window;
+    window.moveLeft(std::max(available.left(),
+                             std::min(window.left(), available.right() + 1 - window.width())));
+    window.moveTop(std::max(available.top(),
+                            std::min(window.top(), available.bottom() + 1 - window.height())));
+    return window;
+}
+
+void ScreenWindow::ResizeClientArea(const QSize& size) {
+    wantedClient_.setSize(size);
+    Place();
+}
+
+void ScreenWindow::Place() {
+    const QScreen* screen = QGuiApplication::screenAt(wantedClient_.center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const QRect window =
+        PlaceWithin(wantedClient_, screen != nullptr ? screen->availableGeometry() : QRect());
+    setGeometry(window);
+    setFixedSize(window.size());
+    titleBar_->setGeometry(kBorder, kBorder, window.width() - 2 * kBorder, TitleBar::kHeight);
+    client_->setGeometry(kBorder, kBorder + TitleBar::kHeight, wantedClient_.width(),
+                         wantedClient_.height());
 }
 
 void ScreenWindow::StartOpeningStep() {
@@ -22,7 +82,31 @@ void ScreenWindow::StartOpeningStep() {
     }
 }
 
+void ScreenWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) titleBar_->update();
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // Back at once, after the window manager has finished hiding it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isVisible()) return;  // the screen was left meanwhile
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                show();
+                raise();
+                activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
+    QWidget::changeEvent(event);
+}
+
 void ScreenWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void ScreenWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(isActiveWindow() ? TitleBar::kActive : QColor(120, 128, 140));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
 
 bool ScreenWindow::eventFilter(QObject* watched, QEvent* event) {
     // The first exposure is drawn while it is handled; the step is queued behind it. Later

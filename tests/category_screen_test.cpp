@@ -341,7 +341,7 @@ TEST_F(CategoryScreenTest, ControlsSitAtTheirTwipsInPixels) {
     Open(ScreenName::Form7);
     EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("Text2(0)"))->geometry(),
               QRect(144, 280, 41, 28));
-    EXPECT_EQ(screen->geometry(), QRect(198, 64, 889, 623));
+    EXPECT_EQ(screen->ClientGeometry(), QRect(198, 64, 889, 623));
     EXPECT_EQ(screen->windowTitle(), QStringLiteral("お買い物ソフト「ミナトン」 for Windows"));
 }
 

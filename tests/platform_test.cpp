@@ -27,6 +27,7 @@
 #include "platform/form.h"
 #include "platform/program_start.h"
 #include "platform/screen_window.h"
+#include "tests/support/named_rows.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {
@@ -53,17 +54,63 @@ TEST(Fonts, TakeTheFirstInstalledGothicAtNinetySixDpi) {
     EXPECT_TRUE(font.bold());
 }
 
-TEST(ScreenWindow, HasNoControlBoxAndIgnoresCloseRequests) {
+TEST(ScreenWindow, DrawsItsOwnTitleBarWithNoControlBoxAndStaysOpen) {
     ScreenWindow window(QStringLiteral("caption"), {4920, 3960, 7440, 3495});
     window.show();
-    EXPECT_EQ(window.geometry(), QRect(328, 264, 496, 233));
+    EXPECT_EQ(window.ClientGeometry(), QRect(328, 264, 496, 233));
+    // No frame from the window manager, whose buttons it could not all refuse.
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
-    EXPECT_TRUE(window.windowFlags() & Qt::WindowTitleHint);
+    auto* titleBar = window.findChild<TitleBar*>();
+    ASSERT_NE(titleBar, nullptr);
+    EXPECT_EQ(titleBar->geometry().bottom() + 1, window.ClientArea()->geometry().top());
+    EXPECT_EQ(titleBar->findChildren<QWidget*>().size(), 0) << "a button on the title bar";
+
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
+    // Minimised, by a key of the window manager or its menu: back at once.
+    window.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
 }
+
+struct PlaceCase {
+    const char* name;
+    QRect client;
+    QRect available;
+    QPoint windowAt;  // the whole window's top-left
+};
+
+class WindowPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(WindowPlace, KeepsItsPlaceWhenItFitsAndIsMovedJustIntoTheScreenWhenNot) {
+    const PlaceCase& c = GetParam();
+    const QRect window = ScreenWindow::PlaceWithin(c.client, c.available);
+    EXPECT_EQ(window.topLeft(), c.windowAt);
+    EXPECT_EQ(window.size(), ScreenWindow::WindowSizeFor(c.client.size()));
+}
+
+// Windows of 889 x 623 (a category screen) and the title bar and border around them.
+constexpr int kTop = ScreenWindow::kBorder + TitleBar::kHeight;
+constexpr int kSide = ScreenWindow::kBorder;
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WindowPlace,
+    ::testing::Values(
+        PlaceCase{"fits", {150, 64, 889, 623}, {0, 0, 1280, 1024}, {150 - kSide, 64 - kTop}},
+        PlaceCase{"past the right edge",
+                  {198, 64, 889, 623},
+                  {0, 0, 1024, 768},
+                  {1024 - 889 - 2 * kSide, 64 - kTop}},
+        PlaceCase{"below a panel at the top", {150, 10, 889, 623}, {0, 40, 1280, 984}, {149, 40}},
+        PlaceCase{"past the bottom",
+                  {150, 300, 889, 623},
+                  {0, 0, 1280, 768},
+                  {149, 768 - 623 - kTop - kSide}},
+        PlaceCase{"larger than the screen", {150, 64, 889, 623}, {0, 0, 800, 600}, {0, 0}},
+        PlaceCase{"no screen known", {150, 64, 889, 623}, {}, {149, 64 - kTop}}),
+    testing::RowName());
 
 TEST(QuestionBox, HasNoIconYesByDefaultAndJapaneseButtons) {
     const auto box = MakeQuestionBox(nullptr, QStringLiteral("ミナトン"),

@@ -41,7 +41,7 @@ protected:
         program = std::make_unique<ShopProgram>(config, services);
         program->Start();
     }
-    QWidget* Screen() {
+    ScreenWindow* Screen() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return program->CurrentScreen();
     }
@@ -93,7 +93,7 @@ TEST_P(EveryShop, WalksTheChainBothWaysAndBillsOneOfEverything) {
         EXPECT_EQ(CountOpenScreens(), 1);
         EXPECT_EQ(Screen()->windowTitle(),
                   QStringLiteral("お買い物ソフト「ミナトン」 for Windows"));
-        EXPECT_EQ(Screen()->geometry().topLeft(),
+        EXPECT_EQ(Screen()->ClientGeometry().topLeft(),
                   QPoint(category.windowLeft / 15, category.windowTop / 15));
         for (int i = 0; i < 8; ++i) Quantity(i)->setText(QStringLiteral("1"));
         const bool last = k + 1 == chain.size();
