@@ -1,5 +1,7 @@
 #include "lobby/launcher.h"
 
+#include "lobby/forms/guide_form.h"
+#include "lobby/forms/title_form.h"
 #include "lobby/guide_screen.h"
 #include "lobby/title_screen.h"
 #include "platform/program_main.h"
@@ -12,7 +14,8 @@ ScreenWindow* Launcher::BuildScreen(ScreenName target) {
 }
 
 int RunLauncher(int argc, char** argv) {
-    return RunProgram(argc, argv, "lobby", [](PlatformServices& services) {
+    const auto forms = [] { return std::vector<FormTable>{TitleForm(), GuideForm()}; };
+    return RunProgram(argc, argv, "lobby", forms, [](PlatformServices& services) {
         auto launcher = std::make_unique<Launcher>(services);
         launcher->GoToScreen(kTitleScreen);
         return std::unique_ptr<ScreenFlow>(std::move(launcher));

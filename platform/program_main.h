@@ -2,15 +2,19 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "platform/form.h"
 #include "platform/screen_flow.h"
 #include "platform/services.h"
 
 namespace minaton {
 
 // The life of one program: the application, the real platform, the first screen, the event loop.
-// `open` builds the program's screen flow and opens its first screen.
+// `forms` are the program's screens, so that it starts at a scale where they all fit; `open`
+// builds the program's screen flow and opens its first screen.
 int RunProgram(int argc, char** argv, const char* name,
+               const std::function<std::vector<FormTable>()>& forms,
                const std::function<std::unique_ptr<ScreenFlow>(PlatformServices&)>& open);
 
 }  // namespace minaton

@@ -1,5 +1,6 @@
 #include "platform/screen_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -10,15 +11,13 @@
 
 namespace minaton {
 
-TitleBar::TitleBar(QWidget* window) : QWidget(window) {
-    setFocusPolicy(Qt::NoFocus);
-    QFont font = this->font();
-    font.setBold(true);
-    setFont(font);
-}
+TitleBar::TitleBar(QWidget* window) : QWidget(window) { setFocusPolicy(Qt::NoFocus); }
 
 void TitleBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    QFont font = QApplication::font();
+    font.setBold(true);
+    painter.setFont(font);
     const bool active = window()->isActiveWindow();
     painter.fillRect(rect(), active ? kActive : kInactive);
     painter.setPen(active ? QColor(Qt::white) : QColor(32, 32, 32));

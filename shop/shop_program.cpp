@@ -4,6 +4,9 @@
 
 #include "platform/program_main.h"
 #include "shop/budget_screen.h"
+#include "shop/forms/budget_form.h"
+#include "shop/forms/category_form.h"
+#include "shop/forms/register_form.h"
 #include "shop/category_screen.h"
 #include "shop/register_screen.h"
 
@@ -23,7 +26,14 @@ ScreenWindow* ShopProgram::BuildScreen(ScreenName target) {
 }
 
 int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) {
-    return RunProgram(argc, argv, program, [&shop](PlatformServices& services) {
+    const auto forms = [&shop] {
+        std::vector<FormTable> tables{BudgetForm(shop), RegisterForm(shop)};
+        for (const CategoryConfig& category : shop.categories) {
+            tables.push_back(CategoryForm(shop, category));
+        }
+        return tables;
+    };
+    return RunProgram(argc, argv, program, forms, [&shop](PlatformServices& services) {
         auto flow = std::make_unique<ShopProgram>(shop, services);
         flow->Start();
         return std::unique_ptr<ScreenFlow>(std::move(flow));

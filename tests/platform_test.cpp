@@ -26,6 +26,7 @@
 #include "platform/fonts.h"
 #include "platform/form.h"
 #include "platform/program_start.h"
+#include "platform/screen_scale.h"
 #include "platform/screen_window.h"
 #include "tests/support/named_rows.h"
 #include "tests/support/work_dir.h"
@@ -110,6 +111,39 @@ INSTANTIATE_TEST_SUITE_P(
                   {149, 768 - 623 - kTop - kSide}},
         PlaceCase{"larger than the screen", {150, 64, 889, 623}, {0, 0, 800, 600}, {0, 0}},
         PlaceCase{"no screen known", {150, 64, 889, 623}, {}, {149, 64 - kTop}}),
+    testing::RowName());
+
+struct ScaleCase {
+    const char* name;
+    std::vector<QSize> windows;  // at scale 1
+    QSize available;             // in the screen's pixels
+    double current;
+    double fitting;
+};
+
+class ScreenScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScreenScale, IsTheDesktopsUnlessTheWindowsWouldNotFit) {
+    const ScaleCase& c = GetParam();
+    EXPECT_DOUBLE_EQ(FittingScale(c.windows, c.available, c.current), c.fitting);
+}
+
+// A shop's category window and budget window, the launcher's instructions window, each with its
+// title bar and border.
+const QSize kCategory(891, 655);
+const QSize kBudget(499, 296);
+const QSize kGuide(668, 438);
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenScale,
+    ::testing::Values(
+        ScaleCase{"fits at the desktops scale", {kCategory, kBudget}, {1920, 1400}, 2.0, 2.0},
+        ScaleCase{"a shop on a wide low screen", {kBudget, kCategory}, {1366, 768}, 2.0, 1.0},
+        ScaleCase{"the launcher on a wide low screen", {kGuide}, {1366, 768}, 2.0, 1.75},
+        ScaleCase{"a large screen at three", {kCategory}, {2560, 1440}, 3.0, 2.0},
+        ScaleCase{"a fraction of the desktops", {kGuide}, {1200, 900}, 1.5, 1.5},
+        ScaleCase{"never below one", {kCategory}, {800, 600}, 2.0, 1.0},
+        ScaleCase{"too small even at one", {kCategory}, {800, 600}, 1.0, 1.0},
+        ScaleCase{"no screen known", {kCategory}, {}, 2.0, 2.0}),
     testing::RowName());
 
 TEST(QuestionBox, HasNoIconYesByDefaultAndJapaneseButtons) {

@@ -10,11 +10,13 @@ shows what the process had on screen.
 
   wait PID WINDOW ROLE NAME         until such a control shows
   press PID WINDOW NAME             a button's or menu entry's own action (press; open a menu)
+  press-on PID WINDOW NAME          presses, and waits until another screen shows in its place
   set-text PID WINDOW NAME TEXT     replaces a box's text, as a screen reader's edit does
   offer-text PID WINDOW NAME TEXT   the same edit, for a box that may keep part of TEXT out
   text PID WINDOW NAME              prints what the box holds
   wait-text PID WINDOW NAME TEXT    until the box holds TEXT
   wait-focus PID WINDOW NAME        until the control has the keyboard focus
+  on-screen PID WIDTH HEIGHT        every showing window and control lies within the screen
   dump [PID]                        what the process (or every program) shows
 """
 import os
@@ -142,6 +144,28 @@ def press(pid, title, name):
         raise SystemExit(f"atspi: '{name}' did not take its action\n{picture(pid)}")
 
 
+def screen_names(pid):
+    """The names on the process's showing windows, which tell one screen from another."""
+    names = []
+    for app in apps(pid):
+        for window in app:
+            if window is not None and showing(window):
+                names += [window.name, *sorted(c.name for c in controls(window))]
+    return names
+
+
+def press_on(pid, title, name):
+    before = screen_names(pid)
+    press(pid, title, name)
+
+    def changed():
+        now = screen_names(pid)
+        if not now or now == before:
+            raise NotYet(f"the screen stayed after '{name}'")
+
+    patiently(pid, changed)
+
+
 def editable_box(pid, title, name):
     control = ready(pid, title, name)
     if not has(control, pyatspi.STATE_EDITABLE):
@@ -182,14 +206,44 @@ def wait_focus(pid, title, name):
     patiently(pid, focused)
 
 
+def extents(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def on_screen(pid, width, height):
+    """Fails naming every window or control of the process that lies (partly) off the screen."""
+    width, height = int(width), int(height)
+
+    def everything_on_screen():
+        off, seen = [], 0
+        for app in apps(pid):
+            for window in app:
+                if window is None or not showing(window):
+                    continue
+                for node in [window, *controls(window)]:
+                    x, y, w, h = extents(node)
+                    seen += 1
+                    if x < 0 or y < 0 or x + w > width or y + h > height:
+                        off.append(f"[{node.getRoleName()}] {node.name!r} at {x},{y} {w}x{h}")
+        if seen == 0:
+            raise NotYet(f"process {pid} shows nothing")
+        if off:
+            raise NotYet(f"off the {width}x{height} screen:\n  " + "\n  ".join(off))
+
+    patiently(pid, everything_on_screen)
+
+
 COMMANDS = {
     "wait": (4, wait),
     "press": (3, press),
+    "press-on": (3, press_on),
     "set-text": (4, set_text),
     "offer-text": (4, offer_text),
     "text": (3, print_text),
     "wait-text": (4, wait_text),
     "wait-focus": (3, wait_focus),
+    "on-screen": (3, on_screen),
 }
 
 

@@ -84,7 +84,7 @@ start_display() {
   mkfifo "$RUN/display" "$RUN/bus"
   # -noreset: otherwise the server resets when its last program ends and refuses the next one
   # for a moment.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$RUN/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE:-1280x1024}x24" -nolisten tcp -noreset 3>"$RUN/display" >/dev/null 2>&1 &
   pids+=($!)
   local number
   number=$(first_line_of "$RUN/display" Xvfb)
