@@ -1,5 +1,8 @@
 #include "platform/screen_window.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,6 +11,9 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 
 namespace minaton {
 
@@ -71,6 +77,39 @@ void ScreenWindow::Place() {
     titleBar_->setGeometry(kBorder, kBorder, window.width() - 2 * kBorder, TitleBar::kHeight);
     client_->setGeometry(kBorder, kBorder + TitleBar::kHeight, wantedClient_.width(),
                          wantedClient_.height());
+}
+
+namespace {
+
+// Asks an X window manager for no frame and for moving as the only function, in the Motif hints
+// most of them read: Qt asks for no frame but leaves the functions, so minimise and close stay
+// in their window menus and keys.
+void AskForMovingOnly(const QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) return;
+    xcb_connection_t* connection = x11->connection();
+    static const QByteArray kName = QByteArrayLiteral("_MOTIF_WM_HINTS");
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(kName.size()), kName.constData());
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (reply == nullptr) return;
+    const xcb_atom_t atom = reply->atom;
+    free(reply);
+    constexpr std::uint32_t kFunctions = 1 << 0;
+    constexpr std::uint32_t kDecorations = 1 << 1;
+    constexpr std::uint32_t kMove = 1 << 2;
+    const std::array<std::uint32_t, 5> hints{kFunctions | kDecorations, kMove, 0, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window.winId()), atom, atom, 32, hints.size(),
+                        hints.data());
+}
+
+}  // namespace
+
+void ScreenWindow::showEvent(QShowEvent* event) {
+    // Before the window is mapped, when the window manager reads the hints.
+    AskForMovingOnly(*this);
+    QWidget::showEvent(event);
 }
 
 void ScreenWindow::StartOpeningStep() {

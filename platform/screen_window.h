@@ -63,6 +63,7 @@ protected:
     // A client area of another size (a menu bar above the form), with its top-left kept.
     void ResizeClientArea(const QSize& size);
 
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
