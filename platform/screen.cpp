@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 
 #include "platform/focus_ring.h"
+#include "platform/message_line.h"
 
 namespace minaton {
 
@@ -57,6 +59,12 @@ QWidget* Screen::FormArea(const FormTable& form) {
     formArea->setGeometry(0, barHeight, area.width(), area.height());
     ResizeClientArea(area + QSize(0, barHeight));
     return formArea;
+}
+
+QLabel* Screen::FindMessageLine(const QString& name) const {
+    auto* line = Find<QLabel>(name);
+    MakeMessageLine(line);
+    return line;
 }
 
 void Screen::Activate() {

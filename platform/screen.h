@@ -11,6 +11,8 @@
 #include "platform/screen_window.h"
 #include "platform/services.h"
 
+class QLabel;
+
 namespace minaton {
 
 class FocusRing;
@@ -42,6 +44,9 @@ protected:
         if (control == nullptr) throw std::logic_error(name.toStdString() + " is another kind");
         return control;
     }
+
+    // A label of the form that tells the pupil what just happened; shown with ShowMessage.
+    QLabel* FindMessageLine(const QString& name) const;
 
     // Runs `handler` whenever the button is clicked, under the error report, unless the screen
     // is waiting for the answer to its question.

@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "common/store.h"
+#include "platform/message_line.h"
 #include "shop/forms/budget_form.h"
 
 namespace minaton {
@@ -13,7 +14,7 @@ BudgetScreen::BudgetScreen(const ShopConfig& shop, ScreenChanger& changer,
     : Screen(BudgetForm(shop), changer, services),
       shop_(shop),
       amount_(Find<TypingBox>(budget_controls::kAmount)),
-      message_(Find<QLabel>(budget_controls::kMessage)) {
+      message_(FindMessageLine(budget_controls::kMessage)) {
     connect(amount_, &QLineEdit::textChanged, message_, &QLabel::clear);
     OnClick(budget_controls::kNext, [this] { CheckBudget(); });
 }
@@ -27,7 +28,7 @@ void BudgetScreen::CheckBudget() {
         return;
     }
     PlayCue(cues::kWrong);
-    message_->setText(QStringLiteral("予算金額を入力してください！"));
+    ShowMessage(message_, QStringLiteral("予算金額を入力してください！"));
 }
 
 }  // namespace minaton

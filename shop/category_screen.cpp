@@ -5,6 +5,7 @@
 
 #include "common/numbers.h"
 #include "common/store.h"
+#include "platform/message_line.h"
 #include "shop/forms/category_form.h"
 
 namespace minaton {
@@ -21,7 +22,7 @@ CategoryScreen::CategoryScreen(const ShopConfig& shop, const CategoryConfig& cat
     : Screen(CategoryForm(shop, category), changer, services),
       shop_(shop),
       category_(category),
-      message_(Find<QLabel>(category_controls::kMessage)) {
+      message_(FindMessageLine(category_controls::kMessage)) {
     using namespace category_controls;
     for (int i = 0; i < 8; ++i) {
         quantityBoxes_[i] = Find<TypingBox>(QuantityBox(i));
@@ -74,8 +75,8 @@ bool CategoryScreen::RefuseWrongQuantities() {
     const QuantityCheck check = CheckQuantities();
     if (check == QuantityCheck::QuantitiesOk) return false;
     PlayCue(cues::kWrong);
-    message_->setText(check == QuantityCheck::NegativeQuantity ? kNegativeMessage
-                                                               : kFractionMessage);
+    ShowMessage(message_,
+                check == QuantityCheck::NegativeQuantity ? kNegativeMessage : kFractionMessage);
     return true;
 }
 

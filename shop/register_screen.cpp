@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "common/store.h"
+#include "platform/message_line.h"
 #include "shop/forms/register_form.h"
 
 namespace minaton {
@@ -22,9 +23,9 @@ RegisterScreen::RegisterScreen(const ShopConfig& shop, ScreenChanger& changer,
                                PlatformServices& services)
     : Screen(RegisterForm(shop), changer, services),
       shop_(shop),
-      mark_(Find<QLabel>(register_controls::kMark)),
-      firstLine_(Find<QLabel>(register_controls::kFirstLine)),
-      secondLine_(Find<QLabel>(register_controls::kSecondLine)),
+      mark_(FindMessageLine(register_controls::kMark)),
+      firstLine_(FindMessageLine(register_controls::kFirstLine)),
+      secondLine_(FindMessageLine(register_controls::kSecondLine)),
       pay_(Find<QPushButton>(register_controls::kPay)) {
     using namespace register_controls;
     for (int i = 0; i < 9; ++i) {
@@ -50,19 +51,18 @@ void RegisterScreen::ShowMark(const QString& mark, const QColor& color) {
 }
 
 void RegisterScreen::SetMarkText(const QString& mark) {
-    mark_->setText(mark);
     // A screen reader says what the mark means, not only its shape.
-    mark_->setAccessibleName(mark.isEmpty() ? QStringLiteral("しるし：なし")
-                             : mark == QStringLiteral("◎")
-                                 ? QStringLiteral("しるし：◎ できました")
-                                 : QStringLiteral("しるし：× できていません"));
+    ShowMessage(mark_, mark,
+                mark.isEmpty()                ? QStringLiteral("しるし：なし")
+                : mark == QStringLiteral("◎") ? QStringLiteral("しるし：◎ できました")
+                                              : QStringLiteral("しるし：× できていません"));
 }
 
 void RegisterScreen::ShowLines(const QString& first, const QString& second, const QColor& color) {
     SetTextColor(firstLine_, color);
-    firstLine_->setText(first);
+    ShowMessage(firstLine_, first);
     SetTextColor(secondLine_, color);
-    secondLine_->setText(second);
+    ShowMessage(secondLine_, second);
 }
 
 void RegisterScreen::CheckBill() {
@@ -99,7 +99,7 @@ void RegisterScreen::OpenPayment() {
     ShowMark(QStringLiteral("◎"), kBlue);
     SetCountsEnabled(true);
     SetTextColor(firstLine_, kBlue);
-    firstLine_->setText(shop_.registerTexts.paymentPrompt);
+    ShowMessage(firstLine_, shop_.registerTexts.paymentPrompt);
     counts_[0]->setFocus();
 }
 

@@ -4,10 +4,10 @@
 
 #include "platform/program_main.h"
 #include "shop/budget_screen.h"
+#include "shop/category_screen.h"
 #include "shop/forms/budget_form.h"
 #include "shop/forms/category_form.h"
 #include "shop/forms/register_form.h"
-#include "shop/category_screen.h"
 #include "shop/register_screen.h"
 
 namespace minaton {

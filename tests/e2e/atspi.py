@@ -17,6 +17,9 @@ shows what the process had on screen.
   wait-text PID WINDOW NAME TEXT    until the box holds TEXT
   wait-focus PID WINDOW NAME        until the control has the keyboard focus
   on-screen PID WIDTH HEIGHT        every showing window and control lies within the screen
+  listen PID                        prints, one per line, what the process announces (a
+                                    notification shown: "shown ROLE NAME") and the names it
+                                    changes ("renamed ROLE NAME"), after a first line "ready"
   dump [PID]                        what the process (or every program) shows
 """
 import os
@@ -234,6 +237,29 @@ def on_screen(pid, width, height):
     patiently(pid, everything_on_screen)
 
 
+def listen(pid):
+    kinds = {"object:state-changed:showing": "shown",
+             "object:property-change:accessible-name": "renamed"}
+
+    def heard(event):
+        try:
+            source = event.source
+            if source.get_process_id() != pid:
+                return
+            if event.type.startswith("object:state-changed:showing") and not event.detail1:
+                return
+            kind = next(k for t, k in kinds.items() if event.type.startswith(t))
+            print(f"{kind}\t{source.get_role_name()}\t{source.get_name()}", flush=True)
+        except Exception as e:  # a control gone before it could be asked
+            print(f"lost\t{type(e).__name__}\t{e}", flush=True)
+
+    listener = Atspi.EventListener.new(heard)
+    for kind in kinds:
+        listener.register(kind)
+    print("ready", flush=True)
+    Atspi.event_main()
+
+
 COMMANDS = {
     "wait": (4, wait),
     "press": (3, press),
@@ -244,6 +270,7 @@ COMMANDS = {
     "wait-text": (4, wait_text),
     "wait-focus": (3, wait_focus),
     "on-screen": (3, on_screen),
+    "listen": (1, listen),
 }
 
 

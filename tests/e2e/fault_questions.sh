@@ -57,12 +57,12 @@ register_question() {
   expect_mark "$shop" "$MARK_RIGHT" "the register did not open"
   ui press "$shop" "$SHOP" 終わり
   # Its title is the budget screen's; only the question has a いいえ.
-  expect_press_ignored "$shop" "$SHOP" "$button" "$BUDGET" "$SHOP" label "$MARK_RIGHT"
+  expect_press_ignored "$shop" "$SHOP" "$button" "$BUDGET" "$SHOP" notification "$MARK_RIGHT"
   ui wait "$shop" "$SHOP" label "お支払い（レジ）"
   ui press "$shop" "$BUDGET" "いいえ*"
   ui set-text "$shop" "$SHOP" "出す1000円札の数（枚）" 1
   ui press "$shop" "$SHOP" 支払い
-  ui wait "$shop" "$SHOP" label "*1000 円 お預かりします。*760 円 のお釣り*"
+  ui wait "$shop" "$SHOP" notification "*1000 円 お預かりします。*760 円 のお釣り*"
 }
 
 launcher_question() {

@@ -195,7 +195,7 @@ trip_through_food_section() {
   expect_mark "$shop" "$MARK_NONE" "typing a count did not clear the mark"
   ui press "$shop" "$SHOP" 支払い
   expect_mark "$shop" "$MARK_RIGHT" "1000 yen for 240 was not accepted"
-  ui wait "$shop" "$SHOP" label "*1000 円 お預かりします。*760 円 のお釣り*"
+  ui wait "$shop" "$SHOP" notification "*1000 円 お預かりします。*760 円 のお釣り*"
   ui press "$shop" "$SHOP" 終わり
   answer_yes "$shop" "お買い物ソフト「ミナトン」"
   wait_gone "$shop"
@@ -212,5 +212,5 @@ MARK_RIGHT="しるし：◎ できました"
 MARK_WRONG="しるし：× できていません"
 MARK_NONE="しるし：なし"
 expect_mark() {
-  /usr/bin/python3 "$E2E/atspi.py" wait "$1" "$SHOP" label "$2" || fail "$3"
+  /usr/bin/python3 "$E2E/atspi.py" wait "$1" "$SHOP" notification "$2" || fail "$3"
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+
+namespace minaton {
+
+// A label that tells the pupil what just happened (a refusal, the register's sentences, its
+// mark). A screen reader hears each new message at once, as a notification, without the pupil
+// moving the focus to it.
+void MakeMessageLine(QLabel* line);
+
+// Puts `text` on the line, with `spoken` as what a screen reader says for it when the text
+// alone does not say it, and announces it: every time, also when it repeats the last message,
+// since the pupil has just done the same thing again. An empty text clears the line silently.
+void ShowMessage(QLabel* line, const QString& text, const QString& spoken = QString());
+
+}  // namespace minaton
