@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -30,12 +29,6 @@ void TitleBar::paintEvent(QPaintEvent*) {
     const QString caption =
         painter.fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight, width() - 16);
     painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, caption);
-}
-
-void TitleBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
-        window()->windowHandle()->startSystemMove();
-    }
 }
 
 ScreenWindow::ScreenWindow(const QString& caption, const TwipsRect& clientArea)

@@ -20,8 +20,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // The window can still be moved, by its title bar as with any frame.
-    void mousePressEvent(QMouseEvent* event) override;
 };
 
 // A top-level screen with a title bar but no control box. A pupil leaves a screen only through
