@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/store.h"
+#include "record/trip_recorder.h"
 #include "shop/register_screen.h"
 #include "shop/shop_program.h"
 #include "shops/registry.h"
@@ -46,7 +47,10 @@ void BM_ScreenChange(benchmark::State& state) {
     testing::WorkDir dir;
     dir.ResetFamily(1);
     testing::FakeServices services;
-    ShopProgram program(ShopNamed("grocer").configuration(), services);
+    // Every screen change notes the category left in a real record.
+    TripRecorder record(kRecordFile, QStringLiteral("grocer"), QStringLiteral("bench"),
+                        QStringLiteral("bench"));
+    ShopProgram program(ShopNamed("grocer").configuration(), services, record);
     program.GoToScreen(ScreenName::Form1);
     FlushClosedScreens();
     Percentiles percentiles;
@@ -72,7 +76,8 @@ void BM_RegisterOpening(benchmark::State& state) {
     Percentiles percentiles;
     for (auto _ : state) {
         percentiles.Time([&] {
-            RegisterScreen screen(ShopNamed("grocer").configuration(), changer, services);
+            RegisterScreen screen(ShopNamed("grocer").configuration(), changer, services,
+                                  services.trip);
             screen.show();
             screen.Activate();
         });

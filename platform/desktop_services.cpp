@@ -86,10 +86,20 @@ void DesktopServices::StartProgram(const QString& fileName) {
     StartProgramBeside(fileName, QCoreApplication::applicationDirPath());
 }
 
+namespace {
+std::function<void()>& LastStep() {
+    static std::function<void()> step;
+    return step;
+}
+}  // namespace
+
+void BeforeFatalExit(std::function<void()> step) { LastStep() = std::move(step); }
+
 void ShowFatalError(const std::string& logLine, const QString& message) {
     std::cerr << QCoreApplication::applicationName().toStdString() << ": " << logLine << std::endl;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("エラー"), message, QMessageBox::Ok);
     box.exec();
+    if (LastStep()) LastStep()();
     // Every file was written whole before this point, so nothing is left to tidy.
     std::fflush(nullptr);
     std::_Exit(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ void PrepareApplication(QApplication& application);
 
 // A line on stderr, then the Japanese error box; ends the program with code 1.
 [[noreturn]] void ShowFatalError(const std::string& logLine, const QString& message);
+// What the program still does when a failure ends it, after the error box (one step at most).
+void BeforeFatalExit(std::function<void()> step);
 
 // The Yes/No question box: no icon, Yes as the default button.
 std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,

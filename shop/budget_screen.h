@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/screen.h"
+#include "record/trip_log.h"
 #include "shop/shop_config.h"
 
 class QLabel;
@@ -12,12 +13,14 @@ namespace minaton {
 class BudgetScreen : public Screen {
     Q_OBJECT
 public:
-    BudgetScreen(const ShopConfig& shop, ScreenChanger& changer, PlatformServices& services);
+    BudgetScreen(const ShopConfig& shop, ScreenChanger& changer, PlatformServices& services,
+                 TripLog& log);
 
 private:
     void CheckBudget();
 
     const ShopConfig& shop_;
+    TripLog& log_;
     TypingBox* amount_;  // Text1
     QLabel* message_;    // Label6
 };

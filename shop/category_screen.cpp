@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/store.h"
 #include "platform/message_line.h"
+#include "record/trip_events.h"
 #include "shop/forms/category_form.h"
 
 namespace minaton {
@@ -18,9 +19,10 @@ const QString kFractionMessage = QStringLiteral("小数は不適です！");
 }  // namespace
 
 CategoryScreen::CategoryScreen(const ShopConfig& shop, const CategoryConfig& category,
-                               ScreenChanger& changer, PlatformServices& services)
+                               ScreenChanger& changer, PlatformServices& services, TripLog& log)
     : Screen(CategoryForm(shop, category), changer, services),
       shop_(shop),
+      log_(log),
       category_(category),
       message_(FindMessageLine(category_controls::kMessage)) {
     using namespace category_controls;
@@ -63,17 +65,33 @@ std::int32_t CategoryScreen::ComputeSubtotal() const {
     return RoundToLong(sum);
 }
 
+std::vector<trip_events::TypedQuantity> CategoryScreen::TypedQuantities() const {
+    std::vector<trip_events::TypedQuantity> quantities;
+    for (int i = 0; i < 8; ++i) {
+        quantities.push_back(
+            {QString::fromUtf8(category_.items[i].name), quantityBoxes_[i]->text()});
+    }
+    return quantities;
+}
+
 void CategoryScreen::SaveAndGo(ScreenName target) {
     CartFile cart;
     cart.subtotal = ComputeSubtotal();
     for (int i = 0; i < 8; ++i) cart.quantityTexts[i] = quantityBoxes_[i]->text().toStdString();
     WriteCartFile(shop_.CartFile(category_), cart);
+    log_.Note(trip_events::CategoryLeft(FormName(category_.screen),
+                                        QString::fromUtf8(category_.title), TypedQuantities(),
+                                        cart.subtotal, FormName(target)));
     GoTo(target);
 }
 
 bool CategoryScreen::RefuseWrongQuantities() {
     const QuantityCheck check = CheckQuantities();
     if (check == QuantityCheck::QuantitiesOk) return false;
+    log_.Note(trip_events::QuantityRefused(
+        FormName(category_.screen), QString::fromUtf8(category_.title),
+        check == QuantityCheck::NegativeQuantity ? trip_events::kNegative : trip_events::kFraction,
+        TypedQuantities()));
     PlayCue(cues::kWrong);
     ShowMessage(message_,
                 check == QuantityCheck::NegativeQuantity ? kNegativeMessage : kFractionMessage);

@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/screen.h"
+#include "record/trip_events.h"
 #include "shop/shop_config.h"
 
 class QLabel;
@@ -16,7 +17,7 @@ class CategoryScreen : public Screen {
     Q_OBJECT
 public:
     CategoryScreen(const ShopConfig& shop, const CategoryConfig& category, ScreenChanger& changer,
-                   PlatformServices& services);
+                   PlatformServices& services, TripLog& log);
 
 private:
     enum class QuantityCheck { QuantitiesOk, NegativeQuantity, FractionalQuantity };
@@ -27,11 +28,14 @@ private:
     QuantityCheck CheckQuantities() const;
     std::int32_t ComputeSubtotal() const;
     bool RefuseWrongQuantities();
+    // What the pupil typed, item by item, for the learning record.
+    std::vector<trip_events::TypedQuantity> TypedQuantities() const;
     void SaveAndGo(ScreenName target);
     void Leave(ScreenName target);
     void GoToRegister();
 
     const ShopConfig& shop_;
+    TripLog& log_;
     const CategoryConfig& category_;
     QLabel* message_;                            // Label6
     std::array<TypingBox*, 8> quantityBoxes_{};  // Text2(0) .. Text2(7)

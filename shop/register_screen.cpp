@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "common/store.h"
 #include "platform/message_line.h"
+#include "record/trip_events.h"
 #include "shop/forms/register_form.h"
 
 namespace minaton {
@@ -20,9 +21,10 @@ QString Slot(std::int64_t n) { return QString::fromStdString(SignSlotText(n)); }
 }  // namespace
 
 RegisterScreen::RegisterScreen(const ShopConfig& shop, ScreenChanger& changer,
-                               PlatformServices& services)
+                               PlatformServices& services, TripLog& log)
     : Screen(RegisterForm(shop), changer, services),
       shop_(shop),
+      log_(log),
       mark_(FindMessageLine(register_controls::kMark)),
       firstLine_(FindMessageLine(register_controls::kFirstLine)),
       secondLine_(FindMessageLine(register_controls::kSecondLine)),
@@ -76,6 +78,7 @@ void RegisterScreen::CheckBill() {
     for (std::int32_t subtotal : subtotals) sougoukei = CheckedAdd(sougoukei, subtotal);
     kingaku_ = sougoukei;
     if (sougoukei > budget) {
+        log_.Note(trip_events::OverBudget(sougoukei, budget));
         RefusePayment(budget);
     } else {
         OpenPayment();
@@ -103,12 +106,23 @@ void RegisterScreen::OpenPayment() {
     counts_[0]->setFocus();
 }
 
+std::vector<trip_events::HandedCount> RegisterScreen::HandedCounts() const {
+    std::vector<trip_events::HandedCount> counts;
+    for (int i = 0; i < 9; ++i) counts.push_back({MoneyTable()[i].yen, counts_[i]->text()});
+    return counts;
+}
+
 void RegisterScreen::CheckPayment() {
     double money = 0;
     for (int i = 0; i < 9; ++i) {
         money += LeadingNumber(counts_[i]->text().toStdString()) * MoneyTable()[i].yen;
     }
     const std::int32_t otsuri = RoundToLong(money - kingaku_);
+    log_.Note(trip_events::Payment(HandedCounts(), money, kingaku_,
+                                   otsuri < 0    ? trip_events::kNotEnough
+                                   : otsuri == 0 ? trip_events::kExact
+                                                 : trip_events::kChange,
+                                   std::max(otsuri, 0)));
     if (otsuri < 0) {
         PlayCue(cues::kWrong);
         ShowMark(QStringLiteral("×"), kRed);
@@ -138,6 +152,7 @@ void RegisterScreen::EndShopping() {
     for (const char* cartFile : CartFamily::Family(shop_.cartFamily).cartFiles) {
         ResetCartFile(cartFile);
     }
+    log_.Note(trip_events::TripEnded(true, QStringLiteral("終わり")));
     EndProgram();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/screen.h"
+#include "record/trip_events.h"
 #include "shop/shop_config.h"
 
 class QLabel;
@@ -16,12 +17,15 @@ namespace minaton {
 class RegisterScreen : public Screen {
     Q_OBJECT
 public:
-    RegisterScreen(const ShopConfig& shop, ScreenChanger& changer, PlatformServices& services);
+    RegisterScreen(const ShopConfig& shop, ScreenChanger& changer, PlatformServices& services,
+                   TripLog& log);
 
 private:
     void Opening() override { CheckBill(); }
     void CheckBill();
     void CheckPayment();
+    // The coins and notes as the pupil typed them, for the learning record.
+    std::vector<trip_events::HandedCount> HandedCounts() const;
     void SetCountsEnabled(bool enabled);
     void ShowMark(const QString& mark, const QColor& color);
     void SetMarkText(const QString& mark);
@@ -31,6 +35,7 @@ private:
     void EndShopping();
 
     const ShopConfig& shop_;
+    TripLog& log_;
     QLabel* mark_;                        // Label2
     QLabel* firstLine_;                   // Label23
     QLabel* secondLine_;                  // Label3, or Label30 in the food court

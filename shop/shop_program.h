@@ -2,6 +2,7 @@
 
 #include "platform/screen_flow.h"
 #include "platform/services.h"
+#include "record/trip_log.h"
 #include "shop/shop_config.h"
 
 namespace minaton {
@@ -9,7 +10,8 @@ namespace minaton {
 // One shop: its screens, of which exactly one is open at a time.
 class ShopProgram : public ScreenFlow {
 public:
-    ShopProgram(const ShopConfig& shop, PlatformServices& services);
+    // `log` hears what the pupil does on the trip.
+    ShopProgram(const ShopConfig& shop, PlatformServices& services, TripLog& log);
 
     // Opens the start screen.
     void Start() { GoToScreen(shop_.StartScreen()); }
@@ -19,6 +21,7 @@ private:
 
     const ShopConfig& shop_;
     PlatformServices& services_;
+    TripLog& log_;
 };
 
 // The whole life of a shop program, from main().

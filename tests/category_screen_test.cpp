@@ -31,8 +31,8 @@ protected:
     void SetUp() override { dir.ResetFamily(1); }
 
     CategoryScreen& Open(ScreenName name = ScreenName::Form1) {
-        screen =
-            std::make_unique<CategoryScreen>(Grocer(), *Grocer().Category(name), changer, services);
+        screen = std::make_unique<CategoryScreen>(Grocer(), *Grocer().Category(name), changer,
+                                                  services, services.trip);
         screen->show();
         screen->Activate();
         return *screen;

@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(OpenQuestion, TheCheckoutQuestionKeepsTheCategoryScreen) {
-    ShopProgram shop(testing::Grocer(), services);
+    ShopProgram shop(testing::Grocer(), services, services.trip);
     shop.GoToScreen(ScreenName::Form1);
     QWidget& fruit = Current(shop);
     services.whileAsking = [&] {
@@ -70,7 +70,7 @@ TEST_F(OpenQuestion, TheCheckoutQuestionKeepsTheCategoryScreen) {
 }
 
 TEST_F(OpenQuestion, TheEndQuestionKeepsTheRegister) {
-    ShopProgram shop(testing::Grocer(), services);
+    ShopProgram shop(testing::Grocer(), services, services.trip);
     shop.GoToScreen(kRegisterScreen);
     QWidget& register_ = Current(shop);
     const std::string before = dir.Bytes("kudamono.txt");

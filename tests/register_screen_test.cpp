@@ -49,7 +49,7 @@ protected:
         WriteBudgetFile(CartFamily::Family(family).budgetFile, {yen});
     }
     RegisterScreen& Open(const ShopConfig& shop = Grocer()) {
-        screen = std::make_unique<RegisterScreen>(shop, changer, services);
+        screen = std::make_unique<RegisterScreen>(shop, changer, services, services.trip);
         screen->show();
         screen->Activate();
         return *screen;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "common/store.h"
+#include "record/trip_events.h"
 #include "shop/forms/budget_form.h"
 #include "shop/forms/category_form.h"
 #include "shop/forms/register_form.h"
@@ -38,7 +39,7 @@ protected:
     }
     void Start(const ShopConfig& config) {
         shop = &config;
-        program = std::make_unique<ShopProgram>(config, services);
+        program = std::make_unique<ShopProgram>(config, services, services.trip);
         program->Start();
     }
     ScreenWindow* Screen() {
@@ -176,6 +177,61 @@ TEST_F(ShopFlowTest, RegisterBackLeadsToTheFirstCategoryWhereverItWasEntered) {
     Click(checkout::kBack);
     EXPECT_EQ(ScreenName(), QStringLiteral("Form8"));
     EXPECT_EQ(CountOpenScreens(), 1);
+}
+
+// A trip with each kind of event the learning record keeps, in the order the pupil made them.
+TEST_F(ShopFlowTest, ATripTellsTheRecordEverythingThePupilDid) {
+    namespace events = trip_events;
+    Start(Grocer());
+    EnterBudget("abc");
+    EnterBudget("300");
+    Quantity(0)->setText(QStringLiteral("-1"));
+    Click(category::kNext);
+    Quantity(0)->setText(QStringLiteral("1.5"));
+    Click(category::kNext);
+    Quantity(0)->setText(QStringLiteral("3"));  // 360 yen of dragon fruit
+    Click(category::kNext);
+    services.answers = {true, true, true};
+    Click(category::kCheckout);
+    Click(checkout::kBack);                     // over the budget of 300
+    Quantity(0)->setText(QStringLiteral("2"));  // 240 yen
+    Click(category::kCheckout);
+    Box(checkout::CountBox(4))->setText(QStringLiteral("2"));  // 200 yen: not enough
+    Click(checkout::kPay);
+    Box(checkout::CountBox(2))->setText(QStringLiteral("4"));  // and 40 yen: exact
+    Click(checkout::kPay);
+    Click(checkout::kEnd);
+
+    std::vector<QString> kinds;
+    for (const TripEvent& event : services.trip.events) kinds.push_back(event.kind);
+    EXPECT_EQ(kinds, (std::vector<QString>{
+                         events::kBudgetRefused, events::kBudgetSet, events::kQuantityRefused,
+                         events::kQuantityRefused, events::kCategoryLeft, events::kCategoryLeft,
+                         events::kOverBudget, events::kCategoryLeft, events::kPayment,
+                         events::kPayment, events::kTripEnded}));
+    ASSERT_EQ(kinds.size(), 11u);
+    const auto detail = [&](std::size_t i) { return services.trip.events[i].detail; };
+    EXPECT_EQ(detail(0)["typed"].toString(), QStringLiteral("abc"));
+    EXPECT_EQ(detail(1)["budget"].toInt(), 300);
+    EXPECT_EQ(detail(2)["reason"].toString(), events::kNegative);
+    EXPECT_EQ(detail(3)["reason"].toString(), events::kFraction);
+    EXPECT_EQ(detail(4)["category"].toString(), QStringLiteral("くだもの"));
+    EXPECT_EQ(detail(4)["subtotal"].toInt(), 360);
+    EXPECT_EQ(detail(4)["to"].toString(), QStringLiteral("Form3"));
+    EXPECT_EQ(detail(4)["quantities"][0]["item"].toString(),
+              QStringLiteral("【ドラゴンフルーツ】"));
+    EXPECT_EQ(detail(4)["quantities"][0]["typed"].toString(), QStringLiteral("3"));
+    EXPECT_EQ(detail(6)["bill"].toInt(), 360);
+    EXPECT_EQ(detail(6)["budget"].toInt(), 300);
+    EXPECT_EQ(detail(8)["outcome"].toString(), events::kNotEnough);
+    EXPECT_EQ(detail(8)["handed"].toDouble(), 200.0);
+    EXPECT_EQ(detail(8)["counts"][4]["yen"].toInt(), 100);
+    EXPECT_EQ(detail(8)["counts"][4]["typed"].toString(), QStringLiteral("2"));
+    EXPECT_EQ(detail(9)["outcome"].toString(), events::kExact);
+    EXPECT_EQ(detail(9)["handed"].toDouble(), 240.0);
+    EXPECT_EQ(detail(9)["change"].toInt(), 0);
+    EXPECT_EQ(detail(9)["bill"].toInt(), 240);
+    EXPECT_TRUE(detail(10)["complete"].toBool());
 }
 
 TEST_F(ShopFlowTest, TheFoodCourtAndTheFoodSectionShareFamilyOne) {

@@ -78,10 +78,18 @@ launcher_question() {
     ours "$pid" && fail "the food section started under the question"
   done
   ui press "$lobby" "「ミナトン」for Windows" "いいえ*"
-  # The menu opened under the question may still be open.
-  ATSPI_WAIT=1 /usr/bin/python3 "$E2E/atspi.py" wait "$lobby" "$LOBBY" "menu item" 食品売り場 \
-    >/dev/null 2>&1 || ui press "$lobby" "$LOBBY" メニュー
-  ui press "$lobby" "$LOBBY" 食品売り場
+  # The menu opened under the question may still be open, or just closing as the question
+  # goes: a press on a closing menu is lost, so the entry is chosen again until the shop runs.
+  local try
+  for try in 1 2 3; do
+    ATSPI_WAIT=1 /usr/bin/python3 "$E2E/atspi.py" wait "$lobby" "$LOBBY" "menu item" 食品売り場 \
+      >/dev/null 2>&1 || ui press "$lobby" "$LOBBY" メニュー
+    ui press "$lobby" "$LOBBY" 食品売り場
+    for _ in $(seq 30); do
+      pgrep -f "^$APP_DIR/grocer\$" >/dev/null && break 2
+      sleep 0.1
+    done
+  done
   pid_of grocer >/dev/null
 }
 

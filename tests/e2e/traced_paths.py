@@ -1,6 +1,6 @@
 """Reads a trace of `strace -f -y` and checks what the programs did inside their working
-directory: they touch only the state files, their temporaries, the sounds and the folder
-itself, and every rename of a state file is followed by a sync of the folder, so the new file
+directory: they touch only the state files, their temporaries, the sounds, the learning
+record (its database and SQLite's journal files beside it) and the folder itself, and every rename of a state file is followed by a sync of the folder, so the new file
 outlives a power cut.
 
   traced_paths.py TRACE WORK_DIR
@@ -17,6 +17,8 @@ CARTS = ["kudamono", "yasai", "oniku", "osakana", "okashi", "nomimono", "syokuzi
 STATE_FILES = {f"{cart}{family}.txt" for cart in CARTS for family in ("", "2")}
 STATE_FILES |= {"yosan.txt", "yosan2.txt"}
 SOUNDS = {"smusic.mid", "endpinpon.wav", "Chimes.wav", "Chimes2.wav"}
+RECORD = {"learning-record.sqlite", "learning-record.sqlite-journal",
+          "learning-record.sqlite-wal", "learning-record.sqlite-shm"}
 TEMPORARY = re.compile(r"\.(?P<file>[a-z0-9]+\.txt)\.[A-Za-z0-9]{6}")
 
 LINE = re.compile(
@@ -47,7 +49,7 @@ def unescape(text):
 
 
 def allowed(name):
-    if name in STATE_FILES or name in SOUNDS or name == ".":
+    if name in STATE_FILES or name in SOUNDS or name in RECORD or name == ".":
         return True
     temporary = TEMPORARY.fullmatch(name)
     return temporary is not None and temporary["file"] in STATE_FILES

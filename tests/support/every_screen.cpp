@@ -25,7 +25,7 @@ void ForEveryScreen(const std::function<void(QWidget& screen)>& check) {
     };
     for (const ShopEntry& entry : Shops()) {
         const ShopConfig& shop = entry.configuration();
-        ShopProgram program(shop, services);
+        ShopProgram program(shop, services, services.trip);
         open(program, kBudgetScreen);
         for (ScreenName category : shop.Chain()) open(program, category);
         open(program, kRegisterScreen);

@@ -10,6 +10,7 @@
 
 #include "platform/screen_flow.h"
 #include "platform/services.h"
+#include "tests/support/recorded_trip.h"
 
 namespace minaton::testing {
 
@@ -37,6 +38,7 @@ public:
     std::vector<QString> startedPrograms;
     std::vector<std::string> fatalFailures;
     bool ended = false;
+    RecordedTrip trip;  // what the shop's screens noted for the learning record
 };
 
 class RecordingChanger : public ScreenChanger {

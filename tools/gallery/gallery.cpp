@@ -56,7 +56,7 @@ void ShootShop(Gallery& gallery, const ShopEntry& entry) {
     testing::WorkDir dir;
     dir.ResetFamily(shop.cartFamily);
     testing::FakeServices services;
-    ShopProgram program(shop, services);
+    ShopProgram program(shop, services, services.trip);
     program.Start();
     const QString prefix = QString::fromUtf8(entry.program) + QStringLiteral("-");
     gallery.Save(program.CurrentScreen(), prefix + QStringLiteral("Form11-budget"));

@@ -1,0 +1,123 @@
+#include "record/record_store.h"
+
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace minaton {
+
+namespace {
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS trips ("
+    " id TEXT PRIMARY KEY,"
+    " pupil TEXT NOT NULL,"
+    " computer TEXT NOT NULL,"
+    " shop TEXT NOT NULL,"
+    " started_at TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS events ("
+    " id TEXT PRIMARY KEY,"
+    " trip_id TEXT NOT NULL REFERENCES trips(id) ON DELETE CASCADE,"
+    " sequence INTEGER NOT NULL,"
+    " at TEXT NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " detail TEXT NOT NULL,"
+    " UNIQUE (trip_id, sequence))",
+};
+
+QString Stamp(const QDateTime& time) {
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+[[noreturn]] void Fail(const QString& what, const QSqlError& error) {
+    throw RecordFailure((what + QStringLiteral(": ") + error.text()).toStdString());
+}
+
+QSqlQuery Run(const QSqlDatabase& database, const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery query(database);
+    if (!query.prepare(sql)) Fail(sql, query.lastError());
+    for (const QVariant& value : values) query.addBindValue(value);
+    if (!query.exec()) Fail(sql, query.lastError());
+    return query;
+}
+
+}  // namespace
+
+RecordStore::RecordStore(const QString& path)
+    : connection_(QStringLiteral("record-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    if (!database.isValid()) {
+        QSqlDatabase::removeDatabase(connection_);
+        throw RecordFailure("no SQLite driver for Qt SQL");
+    }
+    database.setDatabaseName(path);
+    // Another program writing at the same moment is waited for, a little.
+    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    try {
+        if (!database.open()) Fail(path, database.lastError());
+        Run(database, QStringLiteral("PRAGMA foreign_keys = ON"));
+        for (const char* statement : kSchema) Run(database, QString::fromLatin1(statement));
+    } catch (...) {
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection_);
+        throw;
+    }
+}
+
+RecordStore::~RecordStore() {
+    {
+        QSqlDatabase database = QSqlDatabase::database(connection_, false);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+void RecordStore::AddTrip(const TripStart& trip) {
+    Run(QSqlDatabase::database(connection_, false),
+        QStringLiteral("INSERT OR IGNORE INTO trips (id, pupil, computer, shop, started_at) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {trip.id, trip.pupil, trip.computer, trip.shop, Stamp(trip.started)});
+}
+
+void RecordStore::AddEvent(const EventRow& event) {
+    Run(QSqlDatabase::database(connection_, false),
+        QStringLiteral("INSERT OR IGNORE INTO events (id, trip_id, sequence, at, kind, detail) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {event.id, event.tripId, event.sequence, Stamp(event.at), event.kind,
+         QString::fromUtf8(QJsonDocument(event.detail).toJson(QJsonDocument::Compact))});
+}
+
+std::vector<TripStart> RecordStore::Trips() const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          QStringLiteral("SELECT id, pupil, computer, shop, started_at FROM trips "
+                                         "ORDER BY started_at, id"));
+    std::vector<TripStart> trips;
+    while (query.next()) {
+        trips.push_back({query.value(0).toString(), query.value(1).toString(),
+                         query.value(2).toString(), query.value(3).toString(),
+                         QDateTime::fromString(query.value(4).toString(), Qt::ISODateWithMs)});
+    }
+    return trips;
+}
+
+std::vector<EventRow> RecordStore::Events() const {
+    QSqlQuery query =
+        Run(QSqlDatabase::database(connection_, false),
+            QStringLiteral("SELECT e.id, e.trip_id, e.sequence, e.at, e.kind, e.detail "
+                           "FROM events e JOIN trips t ON t.id = e.trip_id "
+                           "ORDER BY t.started_at, t.id, e.sequence"));
+    std::vector<EventRow> events;
+    while (query.next()) {
+        events.push_back({query.value(0).toString(), query.value(1).toString(),
+                          query.value(2).toInt(),
+                          QDateTime::fromString(query.value(3).toString(), Qt::ISODateWithMs),
+                          query.value(4).toString(),
+                          QJsonDocument::fromJson(query.value(5).toString().toUtf8()).object()});
+    }
+    return events;
+}
+
+}  // namespace minaton

@@ -1,0 +1,107 @@
+#include "record/trip_recorder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QSysInfo>
+#include <QUuid>
+#include <iostream>
+#include <memory>
+
+namespace minaton {
+
+namespace {
+
+QString NewId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// Jobs kept while the record cannot be written; a trip is far shorter than this.
+constexpr std::size_t kMostWaiting = 10000;
+constexpr auto kRetryAfter = std::chrono::seconds(1);
+constexpr auto kPatienceAtTheEnd = std::chrono::seconds(2);
+
+}  // namespace
+
+QString ThisComputersPupil() {
+    if (const passwd* account = getpwuid(getuid()); account != nullptr && account->pw_name) {
+        return QString::fromLocal8Bit(account->pw_name);
+    }
+    return qEnvironmentVariable("USER");
+}
+
+QString ThisComputer() { return QSysInfo::machineHostName(); }
+
+TripRecorder::TripRecorder(const QString& path, const QString& shop, const QString& pupil,
+                           const QString& computer)
+    : path_(path), trip_{NewId(), pupil, computer, shop, QDateTime::currentDateTime()} {
+    waiting_.push_back(trip_);
+    writer_ = std::thread([this] { Write(); });
+}
+
+TripRecorder::~TripRecorder() {
+    Settle(kPatienceAtTheEnd);
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+}
+
+void TripRecorder::Note(const TripEvent& event) {
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_.size() >= kMostWaiting) return;
+        waiting_.push_back(EventRow{NewId(), trip_.id, ++sequence_, QDateTime::currentDateTime(),
+                                    event.kind, event.detail});
+    }
+    changed_.notify_all();
+}
+
+bool TripRecorder::Settle(std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, patience, [this] { return waiting_.empty() && !busy_; });
+}
+
+void TripRecorder::Write() {
+    std::unique_ptr<RecordStore> store;
+    QString lastProblem;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;  // stopping, nothing left
+        const Job job = waiting_.front();
+        busy_ = true;
+        lock.unlock();
+        QString problem;
+        try {
+            if (!store) store = std::make_unique<RecordStore>(path_);
+            if (const auto* trip = std::get_if<TripStart>(&job)) {
+                store->AddTrip(*trip);
+            } else {
+                store->AddEvent(std::get<EventRow>(job));
+            }
+        } catch (const std::exception& failure) {
+            problem = QString::fromUtf8(failure.what());
+            store.reset();  // opened afresh next time: the file may have been mended
+        }
+        if (!problem.isEmpty() && problem != lastProblem) {
+            // The trip goes on; the teacher learns of it from this line.
+            std::cerr << "learning record: " << problem.toStdString() << std::endl;
+        }
+        lastProblem = problem;
+        lock.lock();
+        busy_ = false;
+        if (problem.isEmpty()) {
+            waiting_.pop_front();
+        } else if (stopping_) {
+            waiting_.clear();
+        } else {
+            changed_.notify_all();
+            changed_.wait_for(lock, kRetryAfter, [this] { return stopping_; });
+            if (stopping_) waiting_.clear();
+        }
+        changed_.notify_all();
+    }
+}
+
+}  // namespace minaton

@@ -1,0 +1,56 @@
+// Keeps one trip in the learning record, written on a thread of its own so that a slow, full or
+// locked database never holds a screen.
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <variant>
+
+#include "record/record_store.h"
+#include "record/trip_log.h"
+
+namespace minaton {
+
+// Who is recording: the pupil working on this computer now (by default the computer
+// account's name) and the computer.
+QString ThisComputersPupil();
+QString ThisComputer();
+
+class TripRecorder : public TripLog {
+public:
+    // Begins a trip of `shop` in the record at `path`.
+    TripRecorder(const QString& path, const QString& shop, const QString& pupil,
+                 const QString& computer);
+    // Writes what is still waiting, for a moment at most, and stops.
+    ~TripRecorder() override;
+
+    void Note(const TripEvent& event) override;
+
+    // Waits until everything noted so far is written or has failed (for tests and the end).
+    // True when nothing is left waiting.
+    bool Settle(std::chrono::milliseconds patience);
+
+    const QString& TripId() const { return trip_.id; }
+
+private:
+    using Job = std::variant<TripStart, EventRow>;
+
+    void Write();
+
+    const QString path_;
+    TripStart trip_;
+    int sequence_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> waiting_;
+    bool busy_ = false;  // the writer is on a job
+    bool stopping_ = false;
+    std::thread writer_;
+};
+
+}  // namespace minaton
