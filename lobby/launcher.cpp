@@ -5,18 +5,29 @@
 #include "lobby/guide_screen.h"
 #include "lobby/title_screen.h"
 #include "platform/program_main.h"
+#include "record/class_settings.h"
+#include "record/record_sender.h"
+#include "record/record_store.h"
 
 namespace minaton {
 
 ScreenWindow* Launcher::BuildScreen(ScreenName target) {
     if (target == kGuideScreen) return new GuideScreen(*this, services_);
-    return new TitleScreen(*this, services_);
+    return new TitleScreen(*this, services_, school_, music_);
 }
 
 int RunLauncher(int argc, char** argv) {
-    const auto forms = [] { return std::vector<FormTable>{TitleForm(), GuideForm()}; };
-    return RunProgram(argc, argv, "lobby", forms, [](PlatformServices& services) {
-        auto launcher = std::make_unique<Launcher>(services);
+    const ClassSettings settings = LoadClassSettings();
+    const auto forms = [&settings] {
+        return std::vector<FormTable>{TitleForm(settings.School()), GuideForm()};
+    };
+    // The launcher stays open through the lesson: it sends what the shops could not.
+    std::unique_ptr<RecordSender> sender;
+    return RunProgram(argc, argv, "lobby", forms, [&](PlatformServices& services) {
+        if (!settings.server.isEmpty()) {
+            sender = std::make_unique<RecordSender>(kRecordFile, settings.server);
+        }
+        auto launcher = std::make_unique<Launcher>(services, settings.School(), settings.music);
         launcher->GoToScreen(kTitleScreen);
         return std::unique_ptr<ScreenFlow>(std::move(launcher));
     });

@@ -12,8 +12,9 @@
 
 namespace minaton {
 
-TitleScreen::TitleScreen(ScreenChanger& changer, PlatformServices& services)
-    : Screen(TitleForm(), changer, services) {
+TitleScreen::TitleScreen(ScreenChanger& changer, PlatformServices& services,
+                         const QString& school, bool music)
+    : Screen(TitleForm(school), changer, services), music_(music) {
     using namespace title_controls;
     for (const ShopEntry& shop : Shops()) {
         const QString program = shop.ProgramFile();
@@ -25,7 +26,8 @@ TitleScreen::TitleScreen(ScreenChanger& changer, PlatformServices& services)
 }
 
 void TitleScreen::Opening() {
-    PlayCue(cues::kLauncherMusic);  // loads on the sound thread
+    // A teacher may silence it for a room full of computers; the carts are emptied all the same.
+    if (music_) PlayCue(cues::kLauncherMusic);  // loads on the sound thread
     SetShopsEnabled(false);
     EmptyCarts(0);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/decoration.h"
+
 #include <cstddef>
 
 #include "platform/screen.h"
@@ -10,7 +12,8 @@ namespace minaton {
 class TitleScreen : public Screen {
     Q_OBJECT
 public:
-    TitleScreen(ScreenChanger& changer, PlatformServices& services);
+    TitleScreen(ScreenChanger& changer, PlatformServices& services,
+                const QString& school = kSchoolName, bool music = true);
 
 private:
     // Music, then all eighteen carts emptied. Runs when the screen is opened, never when the
@@ -23,6 +26,8 @@ private:
     void SetShopsEnabled(bool enabled);
     void StartShop(const QString& programFile);
     void ConfirmExit();
+
+    const bool music_;
 };
 
 }  // namespace minaton

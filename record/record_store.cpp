@@ -25,6 +25,8 @@ const char* const kSchema[] = {
     " kind TEXT NOT NULL,"
     " detail TEXT NOT NULL,"
     " UNIQUE (trip_id, sequence))",
+    // The ids of trips and events the school server holds.
+    "CREATE TABLE IF NOT EXISTS sent (id TEXT PRIMARY KEY)",
 };
 
 QString Stamp(const QDateTime& time) {
@@ -90,10 +92,15 @@ void RecordStore::AddEvent(const EventRow& event) {
          QString::fromUtf8(QJsonDocument(event.detail).toJson(QJsonDocument::Compact))});
 }
 
-std::vector<TripStart> RecordStore::Trips() const {
-    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
-                          QStringLiteral("SELECT id, pupil, computer, shop, started_at FROM trips "
-                                         "ORDER BY started_at, id"));
+namespace {
+
+const QString kTripColumns =
+    QStringLiteral("SELECT t.id, t.pupil, t.computer, t.shop, t.started_at FROM trips t ");
+const QString kEventColumns = QStringLiteral(
+    "SELECT e.id, e.trip_id, e.sequence, e.at, e.kind, e.detail "
+    "FROM events e JOIN trips t ON t.id = e.trip_id ");
+
+std::vector<TripStart> ReadTrips(QSqlQuery& query) {
     std::vector<TripStart> trips;
     while (query.next()) {
         trips.push_back({query.value(0).toString(), query.value(1).toString(),
@@ -103,12 +110,7 @@ std::vector<TripStart> RecordStore::Trips() const {
     return trips;
 }
 
-std::vector<EventRow> RecordStore::Events() const {
-    QSqlQuery query =
-        Run(QSqlDatabase::database(connection_, false),
-            QStringLiteral("SELECT e.id, e.trip_id, e.sequence, e.at, e.kind, e.detail "
-                           "FROM events e JOIN trips t ON t.id = e.trip_id "
-                           "ORDER BY t.started_at, t.id, e.sequence"));
+std::vector<EventRow> ReadEvents(QSqlQuery& query) {
     std::vector<EventRow> events;
     while (query.next()) {
         events.push_back({query.value(0).toString(), query.value(1).toString(),
@@ -118,6 +120,82 @@ std::vector<EventRow> RecordStore::Events() const {
                           QJsonDocument::fromJson(query.value(5).toString().toUtf8()).object()});
     }
     return events;
+}
+
+}  // namespace
+
+std::vector<TripStart> RecordStore::Trips() const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          kTripColumns + QStringLiteral("ORDER BY t.started_at, t.id"));
+    return ReadTrips(query);
+}
+
+std::vector<EventRow> RecordStore::Events() const {
+    QSqlQuery query =
+        Run(QSqlDatabase::database(connection_, false),
+            kEventColumns + QStringLiteral("ORDER BY t.started_at, t.id, e.sequence"));
+    return ReadEvents(query);
+}
+
+std::vector<TripStart> RecordStore::UnsentTrips() const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          kTripColumns + QStringLiteral("WHERE t.id NOT IN (SELECT id FROM sent) "
+                                                        "ORDER BY t.started_at, t.id"));
+    return ReadTrips(query);
+}
+
+std::vector<EventRow> RecordStore::UnsentEvents() const {
+    QSqlQuery query =
+        Run(QSqlDatabase::database(connection_, false),
+            kEventColumns + QStringLiteral("WHERE e.id NOT IN (SELECT id FROM sent) "
+                                           "ORDER BY t.started_at, t.id, e.sequence"));
+    return ReadEvents(query);
+}
+
+void RecordStore::MarkSent(const std::vector<QString>& ids) {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
+    try {
+        for (const QString& id : ids) {
+            Run(database, QStringLiteral("INSERT OR IGNORE INTO sent (id) VALUES (?)"), {id});
+        }
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
+}
+
+int RecordStore::UnsentCount() const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          QStringLiteral("SELECT (SELECT count(*) FROM trips WHERE id NOT IN "
+                                         "(SELECT id FROM sent)) + (SELECT count(*) FROM events "
+                                         "WHERE id NOT IN (SELECT id FROM sent))"));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+int RecordStore::DeletePupil(const QString& pupil) {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
+    int removed = 0;
+    try {
+        Run(database,
+            QStringLiteral("DELETE FROM sent WHERE id IN (SELECT id FROM trips WHERE pupil = ?) OR "
+                           "id IN (SELECT e.id FROM events e JOIN trips t ON t.id = e.trip_id "
+                           "WHERE t.pupil = ?)"),
+            {pupil, pupil});
+        Run(database,
+            QStringLiteral(
+                "DELETE FROM events WHERE trip_id IN (SELECT id FROM trips WHERE pupil = ?)"),
+            {pupil});
+        removed = Run(database, QStringLiteral("DELETE FROM trips WHERE pupil = ?"), {pupil})
+                      .numRowsAffected();
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
+    return removed;
 }
 
 }  // namespace minaton

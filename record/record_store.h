@@ -54,6 +54,15 @@ public:
     std::vector<TripStart> Trips() const;
     std::vector<EventRow> Events() const;
 
+    // What the school server has not confirmed yet, and the note that it has.
+    std::vector<TripStart> UnsentTrips() const;
+    std::vector<EventRow> UnsentEvents() const;
+    void MarkSent(const std::vector<QString>& ids);
+    int UnsentCount() const;
+
+    // Removes the pupil's trips and their events; the number of trips removed.
+    int DeletePupil(const QString& pupil);
+
 private:
     QString connection_;
 };

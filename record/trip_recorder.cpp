@@ -5,8 +5,10 @@
 
 #include <QSysInfo>
 #include <QUuid>
-#include <iostream>
 #include <memory>
+
+#include "record/record_problems.h"
+#include "record/trip_events.h"
 
 namespace minaton {
 
@@ -31,8 +33,10 @@ QString ThisComputersPupil() {
 QString ThisComputer() { return QSysInfo::machineHostName(); }
 
 TripRecorder::TripRecorder(const QString& path, const QString& shop, const QString& pupil,
-                           const QString& computer)
-    : path_(path), trip_{NewId(), pupil, computer, shop, QDateTime::currentDateTime()} {
+                           const QString& computer, std::function<void()> written)
+    : path_(path),
+      written_(std::move(written)),
+      trip_{NewId(), pupil, computer, shop, QDateTime::currentDateTime()} {
     waiting_.push_back(trip_);
     writer_ = std::thread([this] { Write(); });
 }
@@ -50,11 +54,17 @@ TripRecorder::~TripRecorder() {
 void TripRecorder::Note(const TripEvent& event) {
     {
         std::lock_guard lock(mutex_);
+        if (event.kind == trip_events::kTripEnded) ended_ = true;
         if (waiting_.size() >= kMostWaiting) return;
         waiting_.push_back(EventRow{NewId(), trip_.id, ++sequence_, QDateTime::currentDateTime(),
                                     event.kind, event.detail});
     }
     changed_.notify_all();
+}
+
+bool TripRecorder::Ended() {
+    std::lock_guard lock(mutex_);
+    return ended_;
 }
 
 bool TripRecorder::Settle(std::chrono::milliseconds patience) {
@@ -84,10 +94,9 @@ void TripRecorder::Write() {
             problem = QString::fromUtf8(failure.what());
             store.reset();  // opened afresh next time: the file may have been mended
         }
-        if (!problem.isEmpty() && problem != lastProblem) {
-            // The trip goes on; the teacher learns of it from this line.
-            std::cerr << "learning record: " << problem.toStdString() << std::endl;
-        }
+        // The trip goes on; the teacher learns of it from the problems kept.
+        if (!problem.isEmpty() && problem != lastProblem) ReportRecordProblem(problem);
+        if (problem.isEmpty() && written_) written_();
         lastProblem = problem;
         lock.lock();
         busy_ = false;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <variant>
@@ -22,9 +23,10 @@ QString ThisComputer();
 
 class TripRecorder : public TripLog {
 public:
-    // Begins a trip of `shop` in the record at `path`.
+    // Begins a trip of `shop` in the record at `path`. `written` runs on the writer's thread
+    // after each record is written (to wake the sender).
     TripRecorder(const QString& path, const QString& shop, const QString& pupil,
-                 const QString& computer);
+                 const QString& computer, std::function<void()> written = {});
     // Writes what is still waiting, for a moment at most, and stops.
     ~TripRecorder() override;
 
@@ -35,6 +37,8 @@ public:
     bool Settle(std::chrono::milliseconds patience);
 
     const QString& TripId() const { return trip_.id; }
+    // Whether the trip's end was noted.
+    bool Ended();
 
 private:
     using Job = std::variant<TripStart, EventRow>;
@@ -42,8 +46,10 @@ private:
     void Write();
 
     const QString path_;
+    const std::function<void()> written_;
     TripStart trip_;
     int sequence_ = 0;
+    bool ended_ = false;
 
     std::mutex mutex_;
     std::condition_variable changed_;

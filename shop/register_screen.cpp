@@ -21,8 +21,8 @@ QString Slot(std::int64_t n) { return QString::fromStdString(SignSlotText(n)); }
 }  // namespace
 
 RegisterScreen::RegisterScreen(const ShopConfig& shop, ScreenChanger& changer,
-                               PlatformServices& services, TripLog& log)
-    : Screen(RegisterForm(shop), changer, services),
+                               PlatformServices& services, TripLog& log, const QString& school)
+    : Screen(RegisterForm(shop, school), changer, services),
       shop_(shop),
       log_(log),
       mark_(FindMessageLine(register_controls::kMark)),

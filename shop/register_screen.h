@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/decoration.h"
+
 #include <array>
 #include <cstdint>
 
@@ -18,7 +20,7 @@ class RegisterScreen : public Screen {
     Q_OBJECT
 public:
     RegisterScreen(const ShopConfig& shop, ScreenChanger& changer, PlatformServices& services,
-                   TripLog& log);
+                   TripLog& log, const QString& school = kSchoolName);
 
 private:
     void Opening() override { CheckBill(); }

@@ -4,6 +4,8 @@
 
 #include "platform/desktop_services.h"
 #include "platform/program_main.h"
+#include "record/class_settings.h"
+#include "record/record_sender.h"
 #include "record/trip_events.h"
 #include "record/trip_recorder.h"
 #include "shop/budget_screen.h"
@@ -15,12 +17,13 @@
 
 namespace minaton {
 
-ShopProgram::ShopProgram(const ShopConfig& shop, PlatformServices& services, TripLog& log)
-    : shop_(shop), services_(services), log_(log) {}
+ShopProgram::ShopProgram(const ShopConfig& shop, PlatformServices& services, TripLog& log,
+                         QString school)
+    : shop_(shop), services_(services), log_(log), school_(std::move(school)) {}
 
 ScreenWindow* ShopProgram::BuildScreen(ScreenName target) {
     if (target == kBudgetScreen) return new BudgetScreen(shop_, *this, services_, log_);
-    if (target == kRegisterScreen) return new RegisterScreen(shop_, *this, services_, log_);
+    if (target == kRegisterScreen) return new RegisterScreen(shop_, *this, services_, log_, school_);
     const CategoryConfig* category = shop_.Category(target);
     if (category == nullptr) {
         throw std::logic_error("the shop has no screen " + FormName(target).toStdString());
@@ -29,25 +32,37 @@ ScreenWindow* ShopProgram::BuildScreen(ScreenName target) {
 }
 
 int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) {
-    const auto forms = [&shop] {
-        std::vector<FormTable> tables{BudgetForm(shop), RegisterForm(shop)};
+    const ClassSettings settings = LoadClassSettings();
+    const auto forms = [&shop, &settings] {
+        std::vector<FormTable> tables{BudgetForm(shop), RegisterForm(shop, settings.School())};
         for (const CategoryConfig& category : shop.categories) {
             tables.push_back(CategoryForm(shop, category));
         }
         return tables;
     };
+    // The recorder goes first, as it wakes the sender.
+    std::unique_ptr<RecordSender> sender;
     std::unique_ptr<TripRecorder> recorder;
     const int code = RunProgram(argc, argv, program, forms, [&](PlatformServices& services) {
+        std::function<void()> written;
+        if (!settings.server.isEmpty()) {
+            sender = std::make_unique<RecordSender>(kRecordFile, settings.server);
+            written = [&sender] { sender->Wake(); };
+        }
         recorder = std::make_unique<TripRecorder>(kRecordFile, QString::fromUtf8(program),
-                                                  ThisComputersPupil(), ThisComputer());
+                                                  settings.Pupil(), ThisComputer(), written);
         BeforeFatalExit([&recorder] {
             recorder->Note(trip_events::TripEnded(false, QStringLiteral("エラー")));
             recorder->Settle(std::chrono::seconds(2));
         });
-        auto flow = std::make_unique<ShopProgram>(shop, services, *recorder);
+        auto flow = std::make_unique<ShopProgram>(shop, services, *recorder, settings.School());
         flow->Start();
         return std::unique_ptr<ScreenFlow>(std::move(flow));
     });
+    // Ended some other way than by 終わり: the trip is kept as cut off.
+    if (recorder && !recorder->Ended()) {
+        recorder->Note(trip_events::TripEnded(false, QStringLiteral("プログラムの終了")));
+    }
     return code;
 }
 

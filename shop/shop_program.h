@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/decoration.h"
+
 #include "platform/screen_flow.h"
 #include "platform/services.h"
 #include "record/trip_log.h"
@@ -10,8 +12,9 @@ namespace minaton {
 // One shop: its screens, of which exactly one is open at a time.
 class ShopProgram : public ScreenFlow {
 public:
-    // `log` hears what the pupil does on the trip.
-    ShopProgram(const ShopConfig& shop, PlatformServices& services, TripLog& log);
+    // `log` hears what the pupil does on the trip; `school` is named at the register.
+    ShopProgram(const ShopConfig& shop, PlatformServices& services, TripLog& log,
+                QString school = kSchoolName);
 
     // Opens the start screen.
     void Start() { GoToScreen(shop_.StartScreen()); }
@@ -22,6 +25,7 @@ private:
     const ShopConfig& shop_;
     PlatformServices& services_;
     TripLog& log_;
+    const QString school_;
 };
 
 // The whole life of a shop program, from main().

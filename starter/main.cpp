@@ -100,11 +100,14 @@ int Start(int argc, char** argv) {
         Fail(argc, argv, folder + ": " + std::strerror(errno),
              QStringLiteral("フォルダ「%1」を開けません。").arg(QString::fromStdString(folder)));
     }
-    const std::string launcher = here + "/lobby";
-    char* const arguments[] = {const_cast<char*>("lobby"), nullptr};
-    ::execv(launcher.c_str(), arguments);
-    Fail(argc, argv, launcher + ": " + std::strerror(errno),
-         QStringLiteral("プログラム「lobby」を起動できません。"));
+    // The teacher's program reads the record kept in the same folder.
+    const bool teacher = argc > 1 && std::strcmp(argv[1], "--teacher") == 0;
+    const char* const name = teacher ? "teacher" : "lobby";
+    const std::string program = here + "/" + name;
+    char* const arguments[] = {const_cast<char*>(name), nullptr};
+    ::execv(program.c_str(), arguments);
+    Fail(argc, argv, program + ": " + std::strerror(errno),
+         QStringLiteral("プログラム「%1」を起動できません。").arg(QString::fromLatin1(name)));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ ControlRow Focusable(ControlRow picture) {
 
 }  // namespace
 
-FormTable TitleForm() {
+FormTable TitleForm(const QString& school) {
     using namespace title_controls;
     MenuTable menu{.name = QStringLiteral("m"), .caption = QStringLiteral("メニュー")};
     for (const ShopEntry& shop : Shops()) {
@@ -42,7 +42,7 @@ FormTable TitleForm() {
                                          kEmblemName, true)),
                 Focusable(NaturalPicture("Picture3", {5760, 1800, 1335, 1260}, kMascotPicture,
                                          kMascotName, true)),
-                Label("Label2", {2280, 2640, 3015, 375}, kSchoolName, {.points = 12}),
+                Label("Label2", {2280, 2640, 3015, 375}, school, {.points = 12}),
                 Button("Command1", {240, 3480, 4095, 375},
                        QStringLiteral("学習を始める前に読んでください！"), 12),
                 Button("Command2", {6240, 3480, 975, 375}, QStringLiteral("終了"), 12),

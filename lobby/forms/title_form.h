@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/decoration.h"
+
 #include <QString>
 
 #include "platform/form.h"
@@ -13,6 +15,6 @@ inline const QString kExitEntry = QStringLiteral("mend");  // the menu's 終了
 }  // namespace title_controls
 
 // The launcher's title and menu screen; the menu lists every shop of the registry.
-FormTable TitleForm();
+FormTable TitleForm(const QString& school = kSchoolName);
 
 }  // namespace minaton

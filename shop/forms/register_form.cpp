@@ -43,7 +43,7 @@ void AddMoneyRow(FormTable& form, int row, const Money& money) {
 
 const std::array<Money, 9>& MoneyTable() { return kMoney; }
 
-FormTable RegisterForm(const ShopConfig& shop) {
+FormTable RegisterForm(const ShopConfig& shop, const QString& school) {
     using namespace register_controls;
     FormTable form{
         .name = FormName(kRegisterScreen),
@@ -57,7 +57,7 @@ FormTable RegisterForm(const ShopConfig& shop) {
                     QStringLiteral("レジの店員さんの絵")),
             Picture("Image1", {10200, 240, 1245, 1080}, kEmblemPicture, kEmblemName),
             Picture("Image2", {11640, 240, 1245, 1080}, kMascotPicture, kMascotName),
-            Label("Label1", {10200, 1440, 2775, 255}, kSchoolName, {.points = 11.25}),
+            Label("Label1", {10200, 1440, 2775, 255}, school, {.points = 11.25}),
             Label("Label2", {1200, 1080, 2655, 2655}, {},
                   {.points = 129.75,
                    .color = kBlue,

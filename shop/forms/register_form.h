@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/decoration.h"
+
 #include <QString>
 #include <array>
 
@@ -38,7 +40,7 @@ struct Money {
 // Coins in the upper row, notes below; the row of a count box Text3(i) is i.
 const std::array<Money, 9>& MoneyTable();
 
-// The register, with the shop's own changes.
-FormTable RegisterForm(const ShopConfig& shop);
+// The register, with the shop's own changes and the school's name.
+FormTable RegisterForm(const ShopConfig& shop, const QString& school = kSchoolName);
 
 }  // namespace minaton

@@ -170,7 +170,10 @@ def press_on(pid, title, name):
 
 
 def editable_box(pid, title, name):
+    """The box of that name, passing by a label that bears the same name."""
     control = ready(pid, title, name)
+    if not has(control, pyatspi.STATE_EDITABLE) and control.getRoleName() == "label":
+        control = find(pid, title, name, "text")
     if not has(control, pyatspi.STATE_EDITABLE):
         raise NotYet(f"'{name}' is read-only")
     return control
@@ -194,7 +197,10 @@ def print_text(pid, title, name):
 
 def wait_text(pid, title, name, text):
     def holds():
-        now = box_text(find(pid, title, name))
+        control = find(pid, title, name)
+        if control.getRoleName() == "label" and not has(control, pyatspi.STATE_EDITABLE):
+            control = editable_box(pid, title, name)
+        now = box_text(control)
         if now != text:
             raise NotYet(f"'{name}' holds {now!r}, not {text!r}")
 
@@ -204,6 +210,29 @@ def wait_text(pid, title, name, text):
 def wait_focus(pid, title, name):
     def focused():
         if not has(find(pid, title, name), pyatspi.STATE_FOCUSED):
+            raise NotYet(f"'{name}' does not have the focus")
+
+    patiently(pid, focused)
+
+
+def focusable(pid, title, name):
+    """The control of that name that can take the focus (not the label naming it)."""
+    for app in apps(pid):
+        for window in app:
+            if window is None or window.name != title or not showing(window):
+                continue
+            for control in controls(window):
+                if matches(name, control.name) and has(control, pyatspi.STATE_FOCUSABLE):
+                    return control
+    raise NotYet(f"nothing focusable named '{name}' in a window '{title}' of process {pid}")
+
+
+def focus(pid, title, name):
+    """Gives a control the keyboard focus, as a switch user's scanning does, for keys to follow."""
+    patiently(pid, lambda: focusable(pid, title, name)).queryComponent().grabFocus()
+
+    def focused():
+        if not has(focusable(pid, title, name), pyatspi.STATE_FOCUSED):
             raise NotYet(f"'{name}' does not have the focus")
 
     patiently(pid, focused)
@@ -269,6 +298,7 @@ COMMANDS = {
     "text": (3, print_text),
     "wait-text": (4, wait_text),
     "wait-focus": (3, wait_focus),
+    "focus": (3, focus),
     "on-screen": (3, on_screen),
     "listen": (1, listen),
 }

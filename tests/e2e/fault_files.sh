@@ -19,7 +19,7 @@ padded_cart() {
   printf '\r\n' >>"$file"
 }
 
-snapshot() { (cd "$WORK" && find . -maxdepth 1 -type f ! -name yosan.txt ! -name 'learning-record.sqlite*' -exec md5sum {} + | sort); }
+snapshot() { (cd "$WORK" && find . -maxdepth 1 -type f ! -name yosan.txt ! -name 'learning-record*' -exec md5sum {} + | sort); }
 
 # The memory bound keeps an old build that reads a device without end from taking the machine.
 # A build with AddressSanitizer reserves far more address space for itself, and goes unbounded.

@@ -9,7 +9,7 @@ start_display
 # read) or "register" (the register's reads).
 expect_report() {
   local file=$1 until=$2 before after
-  before=$(cd "$WORK" && find . -maxdepth 1 -type f ! -name '.*' ! -name 'learning-record.sqlite*' -exec md5sum {} + | sort)
+  before=$(cd "$WORK" && find . -maxdepth 1 -type f ! -name '.*' ! -name 'learning-record*' -exec md5sum {} + | sort)
   : >"$LOG"
   start_program grocer
   local shop=$started
@@ -24,7 +24,7 @@ expect_report() {
   exit_code_of "$shop"
   [ "$code" = 1 ] || fail "$file: exit code $code, expected 1"
   grep -q "$file" "$LOG" || fail "the report did not name $file: $(cat "$LOG")"
-  after=$(cd "$WORK" && find . -maxdepth 1 -type f ! -name '.*' ! -name yosan.txt ! -name 'learning-record.sqlite*' -exec md5sum {} + | sort)
+  after=$(cd "$WORK" && find . -maxdepth 1 -type f ! -name '.*' ! -name yosan.txt ! -name 'learning-record*' -exec md5sum {} + | sort)
   [ "$(grep -v yosan.txt <<<"$before")" = "$after" ] || fail "$file: a file changed"
   [ -z "$(find "$WORK" -maxdepth 1 -name '.*.txt.*')" ] || fail "$file: a temporary file was left"
 }

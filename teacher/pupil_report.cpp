@@ -1,0 +1,280 @@
+#include "teacher/pupil_report.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <cmath>
+
+#include "platform/fonts.h"
+#include "teacher/progress_plot.h"
+#include "teacher/trip_story.h"
+
+namespace minaton {
+
+namespace {
+
+const QUrl kPlotImage(QStringLiteral("minaton-report:progress.png"));
+constexpr int kDotsPerInch = 300;
+constexpr double kFooterMillimetres = 10.0;
+
+// Everything from the record is escaped: pupils' names and typed texts come from outside.
+QString Html(const QString& text) { return text.toHtmlEscaped(); }
+
+QString LongDate(QDate date) { return date.toString(QStringLiteral("yyyy年M月d日")); }
+
+QString OneDecimal(double value) {
+    QString text = QString::number(std::round(value * 10.0) / 10.0, 'f', 1);
+    if (text.endsWith(QStringLiteral(".0"))) text.chop(2);
+    return text;
+}
+
+QString Row(const QStringList& cells, bool head = false) {
+    const QString tag = head ? QStringLiteral("th") : QStringLiteral("td");
+    QString row = QStringLiteral("<tr>");
+    for (const QString& cell : cells) {
+        row += QStringLiteral("<%1>%2</%1>").arg(tag, cell);
+    }
+    return row + QStringLiteral("</tr>");
+}
+
+QString TableStart(const QString& width) {
+    return QStringLiteral(
+               "<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" width=\"%1\" "
+               "style=\"border-collapse: collapse; border-color: #606060; margin-bottom: 4px;\">")
+        .arg(width);
+}
+
+QString SummaryHtml(const std::vector<TripSummary>& summaries) {
+    int complete = 0, tries = 0, right = 0, exact = 0;
+    for (const TripSummary& trip : summaries) {
+        if (trip.complete) ++complete;
+        tries += trip.paymentTries;
+        if (trip.paidWith) ++right;
+        if (trip.paidWith == QStringLiteral("exact")) ++exact;
+    }
+    const auto times = [](int count) { return QStringLiteral("%1 回").arg(count); };
+    QString html = QStringLiteral("<h2>まとめ</h2>") + TableStart(QStringLiteral("60%"));
+    html += Row({QStringLiteral("買い物"), times(int(summaries.size()))});
+    html += Row({QStringLiteral("終わりまでできた買い物"), times(complete)});
+    html += Row({QStringLiteral("支払いをした回数（やり直しも数える）"), times(tries)});
+    html += Row({QStringLiteral("正しくできた支払い"), times(right)});
+    html += Row({QStringLiteral("ちょうどの金額で払えた支払い"), times(exact)});
+    return html + QStringLiteral("</table>");
+}
+
+QString WeeksHtml(const std::vector<WeekProgress>& weeks, double plotWidth, double plotHeight) {
+    QString html = QStringLiteral("<h2>週ごとの記録</h2>");
+    html += QStringLiteral(
+                "<p style=\"margin-top: 0px;\"><img src=\"%1\" width=\"%2\" height=\"%3\"></p>")
+                .arg(kPlotImage.toString())
+                .arg(qRound(plotWidth))
+                .arg(qRound(plotHeight));
+    html += TableStart(QStringLiteral("100%"));
+    html += Row(
+        {QStringLiteral("週（月曜日）"), QStringLiteral("買い物"), QStringLiteral("正しい支払い"),
+         QStringLiteral("かかった回数"), QStringLiteral("1回あたり"), QStringLiteral("ちょうど")},
+        true);
+    for (const WeekProgress& week : weeks) {
+        const QString monday = week.monday.toString(QStringLiteral("M月d日"));
+        if (week.payments == 0) {
+            html += Row({monday, QStringLiteral("%1 回").arg(week.trips), QStringLiteral("なし"),
+                         QStringLiteral("—"), QStringLiteral("—"), QStringLiteral("—")});
+        } else {
+            html += Row({monday, QStringLiteral("%1 回").arg(week.trips),
+                         QStringLiteral("%1 回").arg(week.payments),
+                         QStringLiteral("%1 回").arg(week.tries),
+                         QStringLiteral("%1 回").arg(OneDecimal(week.TriesPerPayment())),
+                         QStringLiteral("%1 %").arg(qRound(week.ExactShare() * 100.0))});
+        }
+    }
+    return html + QStringLiteral("</table>");
+}
+
+QString TripHtml(const TripRecord& trip, const TripSummary& summary) {
+    static const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    const QString when =
+        summary.started.isValid()
+            ? japanese.toString(summary.started, QStringLiteral("M月d日（ddd） H:mm"))
+            : QStringLiteral("日時不明");
+    QString html = QStringLiteral("<h3>%1　%2　— %3</h3>")
+                       .arg(Html(when), Html(ShopName(summary.shop)), Html(summary.state));
+    QStringList facts;
+    if (summary.budget) facts << QStringLiteral("予算 %1 円").arg(*summary.budget);
+    facts << QStringLiteral("支払いをした回数 %1 回").arg(summary.paymentTries);
+    if (summary.paidWith) {
+        facts << (*summary.paidWith == QStringLiteral("exact")
+                      ? QStringLiteral("ちょうどの金額で払えた")
+                      : QStringLiteral("おつりをもらって払えた"));
+    }
+    html += QStringLiteral("<p>%1</p>").arg(Html(facts.join(QStringLiteral("、"))));
+    const QStringList timeline = Timeline(trip);
+    if (timeline.isEmpty()) {
+        return html + QStringLiteral("<p>記録された出来事はありません。</p>");
+    }
+    html += QStringLiteral("<ul>");
+    for (const QString& sentence : timeline) {
+        html += QStringLiteral("<li>%1</li>").arg(Html(sentence));
+    }
+    return html + QStringLiteral("</ul>");
+}
+
+QString ReportHtml(const PupilReportInput& input, const std::vector<WeekProgress>& weeks,
+                   double plotWidth, double plotHeight) {
+    QString html = QStringLiteral(
+        "<html><head><style>"
+        "h1 { font-size: 22pt; margin-bottom: 2px; }"
+        "h2 { font-size: 15pt; margin-top: 24px; margin-bottom: 8px; }"
+        "h3 { font-size: 12pt; margin-top: 16px; margin-bottom: 2px; }"
+        "th { background-color: #e4e4e4; }"
+        "p.name { font-size: 18pt; font-weight: bold; margin-top: 4px; }"
+        "</style></head><body>");
+    html += QStringLiteral("<h1>学習の記録</h1>");
+    html += QStringLiteral("<p class=\"name\">%1</p>").arg(Html(input.pupil));
+    html += QStringLiteral("<p>");
+    if (!input.school.isEmpty()) {
+        html += QStringLiteral("学校: %1<br>").arg(Html(input.school));
+    }
+    html += QStringLiteral("期間: %1 〜 %2<br>作成日: %3</p>")
+                .arg(LongDate(input.from), LongDate(input.to), LongDate(QDate::currentDate()));
+
+    std::vector<TripSummary> summaries;
+    summaries.reserve(input.trips.size());
+    for (const TripRecord& trip : input.trips) summaries.push_back(Summarize(trip));
+    html += SummaryHtml(summaries);
+    html += WeeksHtml(weeks, plotWidth, plotHeight);
+
+    html += QStringLiteral("<h2>買い物の記録</h2>");
+    if (input.trips.empty()) {
+        html += QStringLiteral("<p>この期間の買い物はありません。</p>");
+    }
+    for (std::size_t i = 0; i < input.trips.size(); ++i) {
+        html += TripHtml(input.trips[i], summaries[i]);
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+// A heading never ends a page: it moves to the next one with its text, and a trip that fits on
+// a page is kept whole.
+void KeepHeadingsWithTheirText(QTextDocument& document, double pageHeight) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const auto level = [](const QTextBlock& block) { return block.blockFormat().headingLevel(); };
+    const auto pageOf = [&](double y) { return int(std::floor(y / pageHeight)); };
+    for (QTextBlock heading = document.begin(); heading.isValid(); heading = heading.next()) {
+        const int own = level(heading);
+        if (own == 0) continue;
+        QTextBlock last = heading;
+        for (QTextBlock block = heading.next();
+             block.isValid() && !(level(block) > 0 && level(block) <= own); block = block.next()) {
+            last = block;
+        }
+        const double top = layout->blockBoundingRect(heading).top();
+        double bottom = layout->blockBoundingRect(last).bottom();
+        if (bottom - top > pageHeight * 0.9) {
+            QTextBlock text = heading.next();
+            while (text.isValid() && level(text) > 0) text = text.next();
+            bottom = layout->blockBoundingRect(text.isValid() ? text : heading).bottom();
+        }
+        if (pageOf(top) == pageOf(bottom - 1.0)) continue;
+        // The headings right above it go along, so that none is left behind alone.
+        QTextBlock first = heading;
+        while (first.previous().isValid() && level(first.previous()) > 0) first = first.previous();
+        QTextBlockFormat format = first.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(first).setBlockFormat(format);
+    }
+}
+
+}  // namespace
+
+bool WritePupilReport(const QString& pdfPath, const PupilReportInput& input, QString* problem) {
+    const auto fail = [&](const QString& text) {
+        if (problem) *problem = text;
+        return false;
+    };
+    if (!input.from.isValid() || !input.to.isValid() || input.from > input.to) {
+        return fail(QStringLiteral("期間が正しくありません（%1 〜 %2）。")
+                        .arg(LongDate(input.from), LongDate(input.to)));
+    }
+    // Written aside and put in place at the end: a half-written report never replaces a whole one.
+    QSaveFile file(pdfPath);
+    const QString where = QDir::toNativeSeparators(pdfPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail(QStringLiteral("%1 に書けません: %2").arg(where, file.errorString()));
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kDotsPerInch);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(15.0, 15.0, 15.0, 10.0),
+                                         QPageLayout::Millimeter));
+        writer.setTitle(QStringLiteral("学習の記録 %1").arg(input.pupil));
+        writer.setCreator(QStringLiteral("minaton"));
+
+        QFont body(ScreenFont(10.0).family());
+        body.setPointSizeF(10.5);
+        QTextDocument document;
+        document.documentLayout()->setPaintDevice(&writer);
+        document.setDefaultFont(body);
+        document.setDocumentMargin(0.0);
+        const double footer = kFooterMillimetres / 25.4 * kDotsPerInch;
+        const QSizeF page(writer.width(), writer.height() - footer);
+        document.setPageSize(page);
+
+        // Image sizes in the HTML are pixels at 96 per inch, scaled to the writer's dots.
+        const double plotWidth = page.width() * 96.0 / kDotsPerInch;
+        const double plotHeight = plotWidth * 0.55;
+        const std::vector<WeekProgress> weeks = WeeklyProgress(input.trips, input.from, input.to);
+        document.setHtml(ReportHtml(input, weeks, plotWidth, plotHeight));
+        document.addResource(
+            QTextDocument::ImageResource, kPlotImage,
+            RenderProgress(weeks, QSize(qRound(page.width()), qRound(page.width() * 0.55))));
+        KeepHeadingsWithTheirText(document, page.height());
+
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return fail(QStringLiteral("%1 に PDF を書けません。").arg(where));
+        }
+        QFont footFont = body;
+        footFont.setPointSizeF(9.0);
+        const QFontMetricsF footMetrics(footFont, &writer);
+        const int pages = document.pageCount();
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0) writer.newPage();
+            painter.save();
+            painter.translate(0.0, -i * page.height());
+            document.drawContents(&painter, QRectF(QPointF(0.0, i * page.height()), page));
+            painter.restore();
+            painter.setFont(footFont);
+            painter.setPen(Qt::black);
+            const QString pageText = QStringLiteral("%1 / %2 ページ").arg(i + 1).arg(pages);
+            const double nameWidth = page.width() - footMetrics.horizontalAdvance(pageText) -
+                                     footMetrics.averageCharWidth() * 4.0;
+            const QRectF line(0.0, page.height(), page.width(), footer);
+            painter.drawText(
+                line, Qt::AlignLeft | Qt::AlignBottom,
+                footMetrics.elidedText(QStringLiteral("%1　学習の記録").arg(input.pupil),
+                                       Qt::ElideRight, nameWidth));
+            painter.drawText(line, Qt::AlignRight | Qt::AlignBottom, pageText);
+        }
+        painter.end();
+    }
+    if (!file.commit()) {
+        return fail(QStringLiteral("%1 に書けません: %2").arg(where, file.errorString()));
+    }
+    return true;
+}
+
+}  // namespace minaton

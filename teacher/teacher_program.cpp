@@ -1,0 +1,59 @@
+#include "teacher/teacher_program.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+#include <iostream>
+
+#include "platform/desktop_services.h"
+#include "record/class_settings.h"
+#include "teacher/pin_dialog.h"
+#include "teacher/teacher_record.h"
+#include "teacher/teacher_window.h"
+
+namespace minaton {
+
+namespace {
+
+int ExportCsv(const QString& path) {
+    TeacherRecord record(LoadClassSettings());
+    try {
+        QString problem;
+        const std::vector<TripRecord> trips = record.Load();
+        if (!WriteTripsCsv(path, trips, &problem)) {
+            std::cerr << "teacher: " << problem.toStdString() << std::endl;
+            return 1;
+        }
+        std::cout << trips.size() << " trips written to " << path.toStdString() << std::endl;
+        return 0;
+    } catch (const RecordFailure& failure) {
+        std::cerr << "teacher: " << failure.what() << std::endl;
+        return 1;
+    }
+}
+
+}  // namespace
+
+int RunTeacher(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) != QLatin1String("--export-csv")) continue;
+        if (i + 1 >= argc) {
+            std::cerr << "usage: teacher [--export-csv FILE]" << std::endl;
+            return 2;
+        }
+        QCoreApplication application(argc, argv);
+        return ExportCsv(QString::fromLocal8Bit(argv[i + 1]));
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("teacher"));
+    QApplication::setDesktopFileName(QStringLiteral("jp.minaton.teacher"));
+    PrepareApplication(application);
+    ClassSettings settings = LoadClassSettings();
+    // Nothing of the record or the settings is made before the PIN is known.
+    if (!AskForPin(settings)) return 0;
+    TeacherWindow window(settings);
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace minaton

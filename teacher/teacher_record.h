@@ -1,0 +1,45 @@
+// Where the teacher's program reads the learning record: the school server when one is set,
+// else this computer's own file; and the record written out as CSV.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "record/class_settings.h"
+#include "record/school_server.h"
+#include "record/trip_record.h"
+
+namespace minaton {
+
+class TeacherRecord {
+public:
+    explicit TeacherRecord(const ClassSettings& settings);
+    ~TeacherRecord();
+
+    bool FromServer() const { return !service_.isEmpty(); }
+    // For the teacher: "この計算機の記録" or the server's service.
+    QString Where() const;
+
+    // Every trip it can see. Throws RecordFailure.
+    std::vector<TripRecord> Load();
+    // Removes the pupil's trips from the server (when set) and from this computer's file.
+    // Throws RecordFailure. The number of trips removed.
+    int DeletePupil(const QString& pupil);
+    // Records on this computer the server has not confirmed yet (0 without a server).
+    int UnsentHere() const;
+
+private:
+    SchoolServer& Server();
+
+    const QString service_;
+    std::unique_ptr<SchoolServer> server_;
+};
+
+// UTF-8 with a byte-order mark, so that spreadsheet programs read the Japanese; one line per
+// event, and one for a trip that has none yet.
+QByteArray TripsCsv(const std::vector<TripRecord>& trips);
+bool WriteTripsCsv(const QString& path, const std::vector<TripRecord>& trips, QString* problem);
+
+}  // namespace minaton

@@ -1,0 +1,57 @@
+// What a trip says to a teacher: a summary for the lists, a timeline to read aloud, and each
+// pupil's progress week by week.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "record/trip_record.h"
+
+namespace minaton {
+
+struct TripSummary {
+    QString id;
+    QString pupil;
+    QString computer;
+    QString shop;      // the program: "grocer"
+    QString shopName;  // as the pupils know it: "食品売り場"
+    QDateTime started;
+    QDateTime lastEvent;  // the start when nothing happened yet
+    std::optional<int> budget;
+    int paymentTries = 0;
+    std::optional<QString> paidWith;  // the outcome of the right payment: "exact" or "change"
+    bool ended = false;
+    bool complete = false;  // ended with 終わり
+    QString state;          // "終わり", "買い物中", "途中で終わった（エラー）"
+};
+
+TripSummary Summarize(const TripRecord& trip);
+
+// The shop's name for the pupils, from its program name.
+QString ShopName(const QString& program);
+
+// One sentence per event, each beginning with its time ("10:02:15 予算を 1000 円にしました。").
+QStringList Timeline(const TripRecord& trip);
+// The sentence of one event without its time.
+QString Sentence(const EventRow& event);
+
+// A week of one pupil's trips, from Monday.
+struct WeekProgress {
+    QDate monday;
+    int trips = 0;
+    int payments = 0;       // right payments (exact or with change)
+    int tries = 0;          // payment tries it took to get them right
+    int exactPayments = 0;  // right payments that were the exact amount
+    double TriesPerPayment() const { return payments == 0 ? 0.0 : double(tries) / payments; }
+    double ExactShare() const { return payments == 0 ? 0.0 : double(exactPayments) / payments; }
+};
+
+// Every week from the one holding `from` to the one holding `to`, also weeks without trips.
+std::vector<WeekProgress> WeeklyProgress(const std::vector<TripRecord>& trips, QDate from,
+                                         QDate to);
+
+}  // namespace minaton

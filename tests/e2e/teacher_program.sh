@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The teacher's program after a real trip in the food section: nothing shown before the PIN, the
+# trip in today's list, a new payment try seen within two seconds, and the CSV and PDF exports.
+source "$(dirname "$0")/lib.sh"
+start_display
+TEACHER="ミナトン 先生の画面"
+settings="$WORK/teacher-settings.ini"
+printf '[class]\npupil=はなこ\n' >"$settings"
+
+# What a process shows, names only.
+shown() { /usr/bin/python3 "$E2E/atspi.py" dump "$1" 2>/dev/null || true; }
+# Types into the PIN box named $2 of the teacher's program $1, as a teacher types it.
+type_pin() {
+  ui focus "$1" "$TEACHER" "$2"
+  xdotool type --delay 20 "$3"
+}
+
+reset_family ""
+start_program grocer
+trip_through_food_section "$started"
+
+# The first start asks for a new PIN; giving up shows nothing and keeps nothing.
+start_program teacher
+teacher=$started
+ui wait "$teacher" "$TEACHER" "push button" 開く
+shown "$teacher" | grep -q "はなこ\|きょうの買い物" && fail "the record shows before the PIN"
+ui press "$teacher" "$TEACHER" やめる
+exit_code_of "$teacher"
+[ "$code" = 0 ] || fail "giving up at the PIN ended with $code"
+grep -q "^pin=." "$settings" && fail "a PIN was kept though none was chosen"
+
+# A new PIN, kept only as a salted yescrypt hash.
+start_program teacher
+teacher=$started
+type_pin "$teacher" 暗証番号 2468
+type_pin "$teacher" もう一度 2468
+ui press "$teacher" "$TEACHER" 開く
+ui wait "$teacher" "$TEACHER" "table cell" はなこ
+ui wait "$teacher" "$TEACHER" "table cell" お釣りあり
+ui wait "$teacher" "$TEACHER" "list item" "*1000円札 1枚、合わせて 1000 円を出しました。お釣りは 760 円でした。"
+grep -q '^pin=\$y\$' "$settings" || fail "the PIN is not a yescrypt hash: $(cat "$settings")"
+grep -q 2468 "$settings" && fail "the PIN itself was kept"
+
+# A payment try on another trip reaches today's list within two seconds.
+start_program grocer
+shop=$started
+set_budget "$shop" 1000 くだもの
+ui set-text "$shop" "$SHOP" "ドラゴンフルーツ（1個 120円）を買う数、単位は個" 1
+ui press "$shop" "$SHOP" レジへ
+answer_yes "$shop" ミナトン
+expect_mark "$shop" "$MARK_RIGHT" "the register did not open with a blue mark"
+ui set-text "$shop" "$SHOP" "出す10円玉の数（個）" 1
+ui press "$shop" "$SHOP" 支払い
+expect_mark "$shop" "$MARK_WRONG" "10 yen for 120 was accepted"
+ATSPI_WAIT=2 /usr/bin/python3 "$E2E/atspi.py" wait "$teacher" "$TEACHER" "table cell" まだ ||
+  fail "the new payment try did not show within two seconds"
+kill "$shop"
+
+# The PDF report of the pupil, through the program's own save box.
+ui press "$teacher" "$TEACHER" 記録をさがす
+ui wait "$teacher" "$TEACHER" "push button" "児童生徒の報告書（PDF）"
+xdotool key alt+n Down
+ui wait "$teacher" "$TEACHER" "combo box" はなこ
+ui press "$teacher" "$TEACHER" "児童生徒の報告書（PDF）"
+ui set-text "$teacher" "報告書（PDF）" "ファイル名(N):" "$RUN/report.pdf"
+ui press "$teacher" "報告書（PDF）" "保存(S)"
+wait_for 10 "no PDF was written" test -s "$RUN/report.pdf"
+text=$(pdftotext "$RUN/report.pdf" - | tr -d ' \n')
+for wanted in 学習の記録 はなこ お釣りは760円でした 足りませんでした; do
+  [[ "$text" == *"$wanted"* ]] || fail "the PDF lacks $wanted"
+done
+if [ -n "${KEEP_PICTURES:-}" ]; then
+  pdftoppm -png -r 50 "$RUN/report.pdf" "$KEEP_PICTURES/teacher-report"
+  import -window root "$KEEP_PICTURES/teacher-program.png"
+fi
+kill "$teacher"
+
+# The same record from the command line, with no window.
+(cd "$WORK" && "$APP_DIR/teacher" --export-csv "$RUN/record.csv") >/dev/null 2>>"$LOG" ||
+  fail "the CSV export failed"
+[ "$(head -c 3 "$RUN/record.csv" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+  fail "the CSV has no byte-order mark"
+grep -q '"はなこ".*お釣りは 760 円でした。' "$RUN/record.csv" || fail "the CSV lacks the trip"
+grep -q '足りませんでした' "$RUN/record.csv" || fail "the CSV lacks the second trip's try"
+echo "PASS"

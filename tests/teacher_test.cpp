@@ -1,0 +1,219 @@
+// What the teacher reads of the record: the sentences of a timeline, a trip's summary, the
+// weeks, the CSV, the PIN and the class's settings.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "record/class_settings.h"
+#include "record/trip_events.h"
+#include "teacher/pin.h"
+#include "teacher/teacher_record.h"
+#include "teacher/trip_story.h"
+#include "tests/support/work_dir.h"
+
+namespace minaton {
+namespace {
+
+namespace events = trip_events;
+
+const QDateTime kMorning(QDate(2026, 12, 7), QTime(10, 0), Qt::LocalTime);
+
+EventRow Row(int sequence, const TripEvent& event, const QString& trip = QStringLiteral("t1")) {
+    return {QStringLiteral("%1-e%2").arg(trip).arg(sequence),
+            trip,
+            sequence,
+            kMorning.addSecs(sequence * 30),
+            event.kind,
+            event.detail};
+}
+
+TripRecord Trip(const std::vector<TripEvent>& happened, const QDateTime& started = kMorning,
+                const QString& id = QStringLiteral("t1")) {
+    TripRecord trip{
+        {id, QStringLiteral("はなこ"), QStringLiteral("pc1"), QStringLiteral("grocer"), started},
+        {}};
+    int sequence = 0;
+    for (const TripEvent& event : happened) {
+        EventRow row = Row(++sequence, event, id);
+        row.at = started.addSecs(sequence * 30);
+        trip.events.push_back(row);
+    }
+    return trip;
+}
+
+std::vector<events::HandedCount> Handed(std::initializer_list<events::HandedCount> counts) {
+    return counts;
+}
+
+TEST(TripStory, EachEventIsOneSentenceATeacherCanReadAloud) {
+    const struct {
+        TripEvent event;
+        QString sentence;
+    } cases[] = {
+        {events::BudgetSet(1000), QStringLiteral("予算を 1000 円にしました。")},
+        {events::BudgetRefused(QStringLiteral("abc")),
+         QStringLiteral("予算に「abc」と入れましたが、受け付けられませんでした。")},
+        {events::CategoryLeft(QStringLiteral("Form1"), QStringLiteral("くだもの"),
+                              {{QStringLiteral("【りんご】"), QStringLiteral("2")},
+                               {QStringLiteral("【なし】"), QString()},
+                               {QStringLiteral("【もも】"), QStringLiteral("3こ")}},
+                              240, QStringLiteral("Form2")),
+         QStringLiteral(
+             "「くだもの」の売り場を出ました。【りんご】 2、【もも】 「3こ」（小計 240 円）。")},
+        {events::CategoryLeft(QStringLiteral("Form1"), QStringLiteral("やさい"), {}, 0,
+                              QStringLiteral("Form2")),
+         QStringLiteral("「やさい」の売り場を出ました。何も選んでいません（小計 0 円）。")},
+        {events::QuantityRefused(QStringLiteral("Form1"), QStringLiteral("くだもの"),
+                                 events::kNegative,
+                                 {{QStringLiteral("【りんご】"), QStringLiteral("-1")}}),
+         QStringLiteral(
+             "「くだもの」でマイナスの数が受け付けられませんでした。【りんご】 「-1」。")},
+        {events::OverBudget(1200, 1000),
+         QStringLiteral("レジで予算を超えていました（お会計 1200 円、予算 1000 円）。")},
+        {events::Payment(Handed({{1000, QStringLiteral("1")}, {100, QStringLiteral("2")}}), 1200,
+                         1200, events::kExact, 0),
+         QStringLiteral(
+             "1000円札 1枚、100円玉 2枚、合わせて 1200 円を出しました。ちょうどでした。")},
+        {events::Payment(Handed({{10, QStringLiteral("1")}}), 10, 120, events::kNotEnough, 0),
+         QStringLiteral(
+             "10円玉 1枚、合わせて 10 円を出しました。足りませんでした（お会計 120 円）。")},
+        {events::Payment(Handed({{500, QStringLiteral("1")}}), 500, 240, events::kChange, 260),
+         QStringLiteral("500円玉 1枚、合わせて 500 円を出しました。お釣りは 260 円でした。")},
+        {events::TripEnded(true, QStringLiteral("終わり")), QStringLiteral("終わりました。")},
+        {events::TripEnded(false, QStringLiteral("エラー")),
+         QStringLiteral("途中で終わりました（エラー）。")},
+    };
+    for (const auto& [event, sentence] : cases) {
+        EXPECT_EQ(Sentence(Row(1, event)), sentence);
+    }
+    const QStringList timeline = Timeline(Trip({events::BudgetSet(500)}));
+    EXPECT_EQ(timeline, (QStringList{QStringLiteral("10:00:00 食品売り場 を始めました。"),
+                                     QStringLiteral("10:00:30 予算を 500 円にしました。")}));
+}
+
+TEST(TripStory, ASummarySaysHowTheTripStandsAndHowThePaymentWent) {
+    const TripEvent notEnough = events::Payment({}, 10, 120, events::kNotEnough, 0);
+    const TripEvent exact = events::Payment({}, 120, 120, events::kExact, 0);
+    const TripRecord finished = Trip({events::BudgetSet(1000), notEnough, exact,
+                                      events::TripEnded(true, QStringLiteral("終わり"))});
+    const TripSummary summary = Summarize(finished);
+    EXPECT_EQ(summary.budget, 1000);
+    EXPECT_EQ(summary.paymentTries, 2);
+    EXPECT_EQ(summary.paidWith, events::kExact);
+    EXPECT_TRUE(summary.complete);
+    EXPECT_EQ(summary.state, QStringLiteral("終わり"));
+    EXPECT_EQ(summary.shopName, QStringLiteral("食品売り場"));
+
+    EXPECT_EQ(Summarize(Trip({events::TripEnded(false, QStringLiteral("エラー"))})).state,
+              QStringLiteral("途中で終わった（エラー）"));
+    // A program switched off says nothing more: an old trip without an end is cut off, a trip
+    // of a moment ago is still going on.
+    EXPECT_EQ(Summarize(Trip({notEnough}, QDateTime::currentDateTime().addDays(-1))).state,
+              QStringLiteral("途中で終わった（終わりの記録なし）"));
+    const TripSummary now = Summarize(Trip({notEnough}, QDateTime::currentDateTime()));
+    EXPECT_EQ(now.state, QStringLiteral("買い物中"));
+    EXPECT_FALSE(now.paidWith.has_value());
+}
+
+TEST(TripStory, WeeksCountTheTriesEachRightPaymentTookAndTheExactOnes) {
+    const TripEvent notEnough = events::Payment({}, 10, 120, events::kNotEnough, 0);
+    const TripEvent exact = events::Payment({}, 120, 120, events::kExact, 0);
+    const TripEvent change = events::Payment({}, 500, 120, events::kChange, 380);
+    const QDateTime monday(QDate(2026, 11, 30), QTime(9, 0), Qt::LocalTime);
+    const std::vector<TripRecord> trips{
+        Trip({notEnough, notEnough, exact}, monday.addDays(2), QStringLiteral("a")),  // 3 tries
+        Trip({change}, monday.addDays(4), QStringLiteral("b")),        // the same week, 1 try
+        Trip({notEnough}, monday.addDays(7), QStringLiteral("c")),     // week 2: never right
+        Trip({exact}, monday.addDays(21), QStringLiteral("d")),        // week 4
+        Trip({exact}, monday.addDays(60), QStringLiteral("outside")),  // after the period
+    };
+    const std::vector<WeekProgress> weeks =
+        WeeklyProgress(trips, monday.date().addDays(1), monday.date().addDays(22));
+    ASSERT_EQ(weeks.size(), 4u);
+    EXPECT_EQ(weeks[0].monday, monday.date());
+    EXPECT_EQ(weeks[0].trips, 2);
+    EXPECT_EQ(weeks[0].payments, 2);
+    EXPECT_DOUBLE_EQ(weeks[0].TriesPerPayment(), 2.0);
+    EXPECT_DOUBLE_EQ(weeks[0].ExactShare(), 0.5);
+    EXPECT_EQ(weeks[1].trips, 1);
+    EXPECT_EQ(weeks[1].payments, 0);
+    EXPECT_EQ(weeks[2].trips, 0);
+    EXPECT_EQ(weeks[3].exactPayments, 1);
+}
+
+TEST(TripCsv, OpensInSpreadsheetsWithEveryEventOnALineAndOutsideTextKeptInert) {
+    TripRecord trip = Trip({events::BudgetRefused(QStringLiteral("=1+2")),
+                            events::BudgetRefused(QStringLiteral("say \"hi\",\nthen"))});
+    trip.start.pupil = QStringLiteral("@はなこ");
+    const TripRecord empty = Trip({}, kMorning.addSecs(600), QStringLiteral("t2"));
+    const QByteArray csv = TripsCsv({trip, empty});
+    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(csv.mid(3));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5);  // the heading, two events, the trip without events, and ""
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\"記録のid\",\"買い物のid\",\"児童生徒\"")));
+    EXPECT_TRUE(
+        lines[1].startsWith(QStringLiteral("\"t1-e1\",\"t1\",\"'@はなこ\",\"pc1\",\"食品売り場\"")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("\"予算に「=1+2」と入れましたが")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("say \"\"hi\"\",\nthen")));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("\"t2\",\"t2\",")));
+    EXPECT_TRUE(lines[4].isEmpty());
+}
+
+TEST(TeacherPin, IsKeptAsASaltedYescryptHashOnly) {
+    const QString first = HashPin(QStringLiteral("2468"));
+    const QString second = HashPin(QStringLiteral("2468"));
+    ASSERT_TRUE(first.startsWith(QStringLiteral("$y$"))) << first.toStdString();
+    EXPECT_NE(first, second) << "the same PIN gave the same hash: no salt";
+    EXPECT_FALSE(first.contains(QStringLiteral("2468")));
+    EXPECT_TRUE(PinMatches(QStringLiteral("2468"), first));
+    EXPECT_TRUE(PinMatches(QStringLiteral("2468"), second));
+    for (const QString& wrong :
+         {QStringLiteral("2469"), QStringLiteral(""), QStringLiteral("24680")}) {
+        EXPECT_FALSE(PinMatches(wrong, first)) << wrong.toStdString();
+    }
+    // Only a yescrypt hash is taken: a PIN in the clear or an old DES hash opens nothing.
+    EXPECT_FALSE(PinMatches(QStringLiteral("2468"), QStringLiteral("2468")));
+    EXPECT_FALSE(PinMatches(QStringLiteral("2468"), QStringLiteral("ab01FAX.bQRSU")));
+    EXPECT_FALSE(PinMatches(QStringLiteral("2468"), QString()));
+}
+
+TEST(ClassSettingsFile, KeepsWhatTheTeacherSetAndFallsBackToDefaults) {
+    testing::WorkDir dir;
+    const ClassSettings none = LoadClassSettings();
+    EXPECT_TRUE(none.music);
+    EXPECT_TRUE(none.server.isEmpty());
+    EXPECT_FALSE(none.Pupil().isEmpty()) << "the account's name by default";
+    EXPECT_EQ(none.School(), QStringLiteral("みなと特別支援学校"));
+
+    ClassSettings set;
+    set.pupil = QStringLiteral("たろう");
+    set.school = QStringLiteral("さくら特別支援学校");
+    set.music = false;
+    set.server = QStringLiteral("minaton");
+    set.pinHash = HashPin(QStringLiteral("1357"));
+    ASSERT_TRUE(SaveClassSettings(set));
+    const ClassSettings read = LoadClassSettings();
+    EXPECT_EQ(read.Pupil(), QStringLiteral("たろう"));
+    EXPECT_EQ(read.School(), QStringLiteral("さくら特別支援学校"));
+    EXPECT_FALSE(read.music);
+    EXPECT_EQ(read.ReadingServer(), QStringLiteral("minaton"));
+    EXPECT_TRUE(PinMatches(QStringLiteral("1357"), read.pinHash));
+
+    dir.Put("teacher-settings.ini", "\x82\xA0[[[class\nmusic=perhaps\n\x00\xFF");
+    const ClassSettings broken = LoadClassSettings();
+    EXPECT_EQ(broken.School(), QStringLiteral("みなと特別支援学校"));
+}
+
+TEST(ServiceNames, AreNamesOnlyAndCannotAddConnectionSettings) {
+    for (const char* good : {"minaton", "school-server_2", "a.b"}) {
+        EXPECT_TRUE(IsServiceName(QString::fromLatin1(good))) << good;
+    }
+    for (const char* bad : {"", "minaton host=evil", "a=b", "x'y", "minaton;sslmode=disable"}) {
+        EXPECT_FALSE(IsServiceName(QString::fromLatin1(bad))) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace minaton
