@@ -1,7 +1,6 @@
 #pragma once
 
 #include "assets/decoration.h"
-
 #include "platform/screen_flow.h"
 #include "platform/services.h"
 

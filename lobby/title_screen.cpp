@@ -12,8 +12,8 @@
 
 namespace minaton {
 
-TitleScreen::TitleScreen(ScreenChanger& changer, PlatformServices& services,
-                         const QString& school, bool music)
+TitleScreen::TitleScreen(ScreenChanger& changer, PlatformServices& services, const QString& school,
+                         bool music)
     : Screen(TitleForm(school), changer, services), music_(music) {
     using namespace title_controls;
     for (const ShopEntry& shop : Shops()) {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "assets/decoration.h"
-
 #include <cstddef>
 
+#include "assets/decoration.h"
 #include "platform/screen.h"
 
 namespace minaton {

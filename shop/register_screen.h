@@ -1,10 +1,9 @@
 #pragma once
 
-#include "assets/decoration.h"
-
 #include <array>
 #include <cstdint>
 
+#include "assets/decoration.h"
 #include "platform/controls.h"
 #include "platform/screen.h"
 #include "record/trip_events.h"

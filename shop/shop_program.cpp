@@ -23,7 +23,8 @@ ShopProgram::ShopProgram(const ShopConfig& shop, PlatformServices& services, Tri
 
 ScreenWindow* ShopProgram::BuildScreen(ScreenName target) {
     if (target == kBudgetScreen) return new BudgetScreen(shop_, *this, services_, log_);
-    if (target == kRegisterScreen) return new RegisterScreen(shop_, *this, services_, log_, school_);
+    if (target == kRegisterScreen)
+        return new RegisterScreen(shop_, *this, services_, log_, school_);
     const CategoryConfig* category = shop_.Category(target);
     if (category == nullptr) {
         throw std::logic_error("the shop has no screen " + FormName(target).toStdString());

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "assets/decoration.h"
-
 #include <QString>
 
+#include "assets/decoration.h"
 #include "platform/form.h"
 
 namespace minaton {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "assets/decoration.h"
-
 #include <QString>
 #include <array>
 
+#include "assets/decoration.h"
 #include "platform/form.h"
 #include "shop/shop_config.h"
 

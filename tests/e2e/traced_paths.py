@@ -18,7 +18,8 @@ STATE_FILES = {f"{cart}{family}.txt" for cart in CARTS for family in ("", "2")}
 STATE_FILES |= {"yosan.txt", "yosan2.txt"}
 SOUNDS = {"smusic.mid", "endpinpon.wav", "Chimes.wav", "Chimes2.wav"}
 RECORD = {"learning-record.sqlite", "learning-record.sqlite-journal",
-          "learning-record.sqlite-wal", "learning-record.sqlite-shm"}
+          "learning-record.sqlite-wal", "learning-record.sqlite-shm",
+          "learning-record-problems.txt", "teacher-settings.ini", "teacher-settings.ini.lock"}
 TEMPORARY = re.compile(r"\.(?P<file>[a-z0-9]+\.txt)\.[A-Za-z0-9]{6}")
 
 LINE = re.compile(

@@ -1,0 +1,214 @@
+// The learning record on a real school server: sent in the background, late when the server
+// was away, never twice; two computers seen together by the teacher; the pupils' role adds and
+// nothing more.
+#include "record/school_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+#include "record/class_settings.h"
+#include "record/record_problems.h"
+#include "record/record_sender.h"
+#include "record/record_store.h"
+#include "record/trip_events.h"
+#include "record/trip_recorder.h"
+#include "tests/support/scratch_postgres.h"
+
+namespace minaton {
+namespace {
+
+using namespace std::chrono_literals;
+namespace events = trip_events;
+using testing::ScratchPostgres;
+
+const QString kPupils = QString::fromLatin1(ScratchPostgres::kPupilService);
+const QString kTeacher = QString::fromLatin1(ScratchPostgres::kTeacherService);
+
+// A computer of the class: its own data folder, which is the working directory while it runs.
+class Computer {
+public:
+    Computer() : previous_(QDir::currentPath()) {}
+    ~Computer() { QDir::setCurrent(previous_); }
+    QString Record() const { return dir_.filePath(kRecordFile); }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    void Enter() const { QDir::setCurrent(dir_.path()); }
+
+    // A whole trip as a shop notes it, with a sender beside the recorder.
+    void Trip(const QString& pupil, const QString& service, int tries = 2) const {
+        Enter();
+        RecordSender sender(kRecordFile, service);
+        {
+            TripRecorder recorder(kRecordFile, QStringLiteral("grocer"), pupil,
+                                  QStringLiteral("pc-") + pupil, [&sender] { sender.Wake(); });
+            recorder.Note(events::BudgetSet(1000));
+            for (int i = 1; i < tries; ++i) {
+                recorder.Note(events::Payment({}, 10, 240, events::kNotEnough, 0));
+            }
+            recorder.Note(events::Payment({}, 1000, 240, events::kChange, 760));
+            recorder.Note(events::TripEnded(true, QStringLiteral("終わり")));
+            ASSERT_TRUE(recorder.Settle(5s));
+        }
+        ASSERT_TRUE(sender.WaitUntilSent(15s)) << "not sent";
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+int Count(const ScratchPostgres& server, const QString& sql) {
+    bool ok = false;
+    const QString rows = server.Psql(kTeacher, sql, &ok);
+    EXPECT_TRUE(ok) << rows.toStdString();
+    return rows.toInt();
+}
+
+int Unsent(const QString& record) { return RecordStore(record).UnsentCount(); }
+
+class SchoolServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_ = std::make_unique<ScratchPostgres>();
+        server_->UseForThisProcess();
+    }
+    std::unique_ptr<ScratchPostgres> server_;
+};
+
+TEST_F(SchoolServerTest, AServerAwayDuringATripGetsItAfterwardsAndAResendAddsNothing) {
+    Computer computer;
+    computer.Enter();
+    server_->Stop();
+    {
+        RecordSender sender(kRecordFile, kPupils);
+        TripRecorder recorder(kRecordFile, QStringLiteral("grocer"), QStringLiteral("hanako"),
+                              QStringLiteral("pc1"), [&sender] { sender.Wake(); });
+        recorder.Note(events::BudgetSet(1000));
+        recorder.Note(events::Payment({}, 10, 240, events::kNotEnough, 0));
+        recorder.Note(events::Payment({}, 240, 240, events::kExact, 0));
+        ASSERT_TRUE(recorder.Settle(5s)) << "the server being away held the local record";
+        EXPECT_FALSE(sender.WaitUntilSent(1s));
+        EXPECT_EQ(RecordStore(kRecordFile).Events().size(), 3u);
+        EXPECT_EQ(Unsent(kRecordFile), 4);
+        EXPECT_FALSE(RecentRecordProblems().isEmpty()) << "the teacher is not told";
+
+        server_->Start();
+        recorder.Note(events::TripEnded(true, QStringLiteral("終わり")));
+        ASSERT_TRUE(recorder.Settle(5s));
+        ASSERT_TRUE(sender.WaitUntilSent(20s)) << "nothing sent after the server came back";
+    }
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM trips")), 1);
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM events")), 4);
+    EXPECT_EQ(Unsent(kRecordFile), 0);
+
+    // The note of what was sent is lost (a power cut after the server took it): all of it goes
+    // again, and the server keeps one of each.
+    {
+        QSqlDatabase local =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lost"));
+        local.setDatabaseName(kRecordFile);
+        ASSERT_TRUE(local.open());
+        QSqlQuery(local).exec(QStringLiteral("DELETE FROM sent"));
+        local.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lost"));
+    ASSERT_EQ(Unsent(kRecordFile), 5);
+    {
+        RecordSender again(kRecordFile, kPupils);
+        ASSERT_TRUE(again.WaitUntilSent(15s));
+    }
+    EXPECT_EQ(Unsent(kRecordFile), 0);
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM trips")), 1);
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM events")), 4);
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM events WHERE kind = 'payment' "
+                                             "AND detail->>'outcome' = 'exact'")),
+              1);
+}
+
+TEST_F(SchoolServerTest, TheTeacherSeesTwoComputersAndThePupilsRoleCannotReadOrDelete) {
+    Computer first, second, teacher;
+    first.Trip(QStringLiteral("はなこ"), kPupils);
+    second.Trip(QStringLiteral("たろう"), kPupils, 3);
+
+    bool ok = true;
+    const QString refused =
+        server_->Psql(kPupils, QStringLiteral("SELECT count(*) FROM trips"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(refused.contains(QStringLiteral("permission denied"))) << refused.toStdString();
+    ok = true;
+    server_->Psql(kPupils, QStringLiteral("SELECT count(*) FROM events"), &ok);
+    EXPECT_FALSE(ok);
+    ok = true;
+    server_->Psql(kPupils, QStringLiteral("DELETE FROM trips"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_THROW(SchoolServer(kPupils).Trips(), RecordFailure);
+
+    // The teacher's program, on a third computer, set to read with the teacher's role.
+    teacher.Enter();
+    ClassSettings settings;
+    settings.server = kPupils;
+    settings.teacherServer = kTeacher;
+    ASSERT_TRUE(SaveClassSettings(settings));
+    const auto exportCsv = [&](const QString& file) {
+        QProcess program;
+        program.setProcessEnvironment(server_->ClientEnvironment());
+        program.setWorkingDirectory(teacher.Path(QString()));
+        program.start(QStringLiteral(MINATON_TEACHER_PROGRAM),
+                      {QStringLiteral("--export-csv"), teacher.Path(file)});
+        EXPECT_TRUE(program.waitForFinished(30000));
+        return program.exitCode();
+    };
+    ASSERT_EQ(exportCsv(QStringLiteral("class.csv")), 0);
+    QFile csv(teacher.Path(QStringLiteral("class.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\"はなこ\",\"pc-はなこ\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"たろう\",\"pc-たろう\"")));
+    EXPECT_EQ(text.count(QStringLiteral("足りませんでした")), 3);
+
+    // Set to read with the pupils' role, it sees nothing and says so.
+    settings.teacherServer.clear();
+    ASSERT_TRUE(SaveClassSettings(settings));
+    EXPECT_EQ(exportCsv(QStringLiteral("refused.csv")), 1);
+    EXPECT_FALSE(QFile::exists(teacher.Path(QStringLiteral("refused.csv"))));
+
+    // Deleting a pupil: only the teacher's role may, and the other pupil stays.
+    EXPECT_THROW(SchoolServer(kPupils).DeletePupil(QStringLiteral("はなこ")), RecordFailure);
+    EXPECT_EQ(SchoolServer(kTeacher).DeletePupil(QStringLiteral("はなこ")), 1);
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM trips")), 1);
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM events e JOIN trips t ON "
+                                             "t.id = e.trip_id WHERE t.pupil = 'たろう'")),
+              Count(*server_, QStringLiteral("SELECT count(*) FROM events")));
+}
+
+TEST_F(SchoolServerTest, LateEventsOfATripTheTeacherDeletedHoldUpNoOtherTrip) {
+    Computer computer;
+    computer.Trip(QStringLiteral("はなこ"), kPupils);
+    SchoolServer(kTeacher).DeletePupil(QStringLiteral("はなこ"));
+    // The same trip goes on after the deletion (a power cut kept its end back), and a new trip
+    // follows.
+    computer.Enter();
+    const QString tripId = RecordStore(kRecordFile).Trips().front().id;
+    RecordStore(kRecordFile)
+        .AddEvent({QStringLiteral("a0000000-0000-4000-8000-000000000001"),
+                   tripId,
+                   99,
+                   QDateTime::currentDateTime(),
+                   events::kTripEnded,
+                   {}});
+    computer.Trip(QStringLiteral("たろう"), kPupils);
+    EXPECT_EQ(Unsent(computer.Record()), 0);
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM trips")), 1);
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM trips WHERE pupil = 'たろう'")),
+              1);
+}
+
+}  // namespace
+}  // namespace minaton
