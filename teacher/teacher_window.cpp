@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -181,7 +182,9 @@ TeacherWindow::TeacherWindow(ClassSettings settings, QWidget* parent)
     message_->setWordWrap(true);
     layout->addWidget(message_);
     setCentralWidget(central);
-    resize(1100, 760);
+    // Roomy where there is room, and never past the edges of a small screen.
+    const QRect room = screen()->availableGeometry();
+    resize(std::min(1100, room.width() - 40), std::min(760, room.height() - 60));
 
     connect(&refresh_, &QTimer::timeout, this, &TeacherWindow::Reload);
     refresh_.start(kReadEveryMs);
@@ -400,7 +403,9 @@ std::vector<const TripRecord*> TeacherWindow::Found() const {
 }
 
 void TeacherWindow::ShowFound() {
-    FillTable(found_, Found());
+    std::vector<const TripRecord*> trips = Found();
+    std::reverse(trips.begin(), trips.end());  // the newest first
+    FillTable(found_, trips);
     ShowTimeline(foundTimeline_, found_);
 }
 

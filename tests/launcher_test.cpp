@@ -89,6 +89,21 @@ TEST_F(LauncherTest, OpeningPlaysTheMusicAndEmptiesAllEighteenCarts) {
     EXPECT_EQ(Title()->focusWidget()->objectName(), QStringLiteral("Picture1"));
 }
 
+TEST_F(LauncherTest, ASilencedLauncherNamesTheClassesSchoolAndStillEmptiesTheCarts) {
+    Launcher silent{services, QStringLiteral("さくら特別支援学校"), false};
+    silent.GoToScreen(kTitleScreen);
+    // No music to wait for: the last cart emptied and the menu back on tell the step is done.
+    const char* last = CartFamily::Family(2).cartFiles.back();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return dir.Bytes(last).starts_with("\"\"\r\n") &&
+               silent.CurrentScreen()->findChild<QAction*>(QStringLiteral("m01"))->isEnabled();
+    }));
+    EXPECT_TRUE(services.playerCommands.empty());
+    ExpectEveryCartEmpty();
+    EXPECT_EQ(silent.CurrentScreen()->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+              QStringLiteral("さくら特別支援学校"));
+}
+
 TEST_F(LauncherTest, TheOpeningStepWaitsForTheFirstDrawingAndRunsOnce) {
     launcher.GoToScreen(kTitleScreen);
     EXPECT_TRUE(services.playerCommands.empty());  // not drawn yet: no music, carts untouched

@@ -100,6 +100,14 @@ TEST_F(RegisterTest, ABillEqualToTheBudgetOpensPayment) {
     }
 }
 
+TEST_F(RegisterTest, NamesTheSchoolTheTeacherSet) {
+    Open();
+    EXPECT_EQ(Text(QStringLiteral("Label1")), QStringLiteral("みなと特別支援学校"));
+    screen = std::make_unique<RegisterScreen>(Grocer(), changer, services, services.trip,
+                                              QStringLiteral("さくら特別支援学校"));
+    EXPECT_EQ(Text(QStringLiteral("Label1")), QStringLiteral("さくら特別支援学校"));
+}
+
 TEST_F(RegisterTest, OneYenAboveTheBudgetRefusesPayment) {
     Carts({{0, 500}, {8, 121}});  // "cake.txt" is billed by the food section too
     Budget(620);

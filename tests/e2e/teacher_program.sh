@@ -73,7 +73,7 @@ if [ -n "${KEEP_PICTURES:-}" ]; then
   pdftoppm -png -r 50 "$RUN/report.pdf" "$KEEP_PICTURES/teacher-report"
   import -window root "$KEEP_PICTURES/teacher-program.png"
 fi
-kill "$teacher"
+
 
 # The same record from the command line, with no window.
 (cd "$WORK" && "$APP_DIR/teacher" --export-csv "$RUN/record.csv") >/dev/null 2>>"$LOG" ||
@@ -82,4 +82,24 @@ kill "$teacher"
   fail "the CSV has no byte-order mark"
 grep -q '"はなこ".*お釣りは 760 円でした。' "$RUN/record.csv" || fail "the CSV lacks the trip"
 grep -q '足りませんでした' "$RUN/record.csv" || fail "the CSV lacks the second trip's try"
+
+# The settings, kept for the pupils' programs.
+ui press "$teacher" "$TEACHER" 設定
+ui set-text "$teacher" "$TEACHER" "学校名" さくら特別支援学校
+ui press "$teacher" "$TEACHER" 設定を保存する
+ui wait "$teacher" "$TEACHER" notification 設定を保存しました。
+grep -qx 'school=さくら特別支援学校' "$settings" || fail "the school was not kept: $(cat "$settings")"
+grep -q '^pin=\$y\$' "$settings" || fail "saving the settings lost the PIN"
+
+# Deleting the pupil's records asks first; いいえ keeps them, はい removes them.
+ui press "$teacher" "$TEACHER" 記録をさがす
+ui press "$teacher" "$TEACHER" 児童生徒の記録を消す
+ui wait "$teacher" 記録を消す label "はなこさんの記録をすべて消します。*"
+ui press "$teacher" 記録を消す "いいえ*"
+ui wait "$teacher" "$TEACHER" "table cell" はなこ
+ui press "$teacher" "$TEACHER" 児童生徒の記録を消す
+ui press "$teacher" 記録を消す "はい*"
+ui wait "$teacher" "$TEACHER" notification "はなこさんの記録（買い物 2 件）を消しました。"
+[ "$(/usr/bin/python3 -c 'import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute("SELECT count(*) FROM trips").fetchone()[0])' "$WORK/learning-record.sqlite")" = 0 ] ||
+  fail "the pupil's trips are still in the record"
 echo "PASS"
