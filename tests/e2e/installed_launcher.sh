@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installed like a desktop application, the launcher starts from its menu entry's command in a
-# folder of the user's that holds the carts and the sounds.
+# folder of the user's that holds the carts and the sounds, and the teacher's program from its
+# own entry in the same folder.
 source "$(dirname "$0")/lib.sh"
 BUILD_DIR=${BUILD_DIR:?the build folder}
 prefix="$WORK/prefix"
@@ -24,6 +25,15 @@ lobby=$!   # the menu entry's command ends by becoming the launcher
 pids+=("$lobby")
 ui wait "$lobby" "$LOBBY" "push button" 終了
 data="$HOME/.local/share/minaton"
+
+teacher_entry="$prefix/share/applications/jp.minaton.teacher.desktop"
+desktop-file-validate "$teacher_entry" || fail "the teacher's desktop entry does not validate"
+teacher_command=$(sed -n 's/^Exec=//p' "$teacher_entry")
+(cd / && exec "$prefix/bin/${teacher_command% *}" "${teacher_command#* }") 2>>"$LOG" &
+teacher=$!
+pids+=("$teacher")
+ui wait "$teacher" "ミナトン 先生の画面" "push button" 開く
+[ "$(readlink "/proc/$teacher/cwd")" = "$data" ] || fail "the teacher's program is not in the user's folder"
 for file in smusic.mid endpinpon.wav Chimes.wav Chimes2.wav; do
   [ -f "$data/$file" ] || fail "no $file in the user's folder"
 done

@@ -59,4 +59,6 @@ for file in kudamono yasai oniku osakana okashi nomimono syokuzi dezato cake; do
 done
 [ "$(cat "$WORK/yosan.txt")" = "$(printf '1000\r\n')" ] || fail "the budget file is wrong"
 grep -q "learning record: " "$LOG" || fail "the failing record was not reported on stderr"
+grep -q "learning-record.sqlite" "$WORK/learning-record-problems.txt" ||
+  fail "the failing record was not kept for the teacher's program"
 echo "PASS"
