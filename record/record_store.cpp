@@ -166,6 +166,15 @@ void RecordStore::MarkSent(const std::vector<QString>& ids) {
     if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
 }
 
+QString RecordStore::Version() const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          QStringLiteral("SELECT (SELECT count(*) FROM trips), (SELECT count(*) "
+                                         "FROM events), (SELECT max(rowid) FROM events)"));
+    if (!query.next()) return {};
+    return query.value(0).toString() + QLatin1Char(':') + query.value(1).toString() +
+           QLatin1Char(':') + query.value(2).toString();
+}
+
 int RecordStore::UnsentCount() const {
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
                           QStringLiteral("SELECT (SELECT count(*) FROM trips WHERE id NOT IN "

@@ -54,6 +54,9 @@ public:
     std::vector<TripStart> Trips() const;
     std::vector<EventRow> Events() const;
 
+    // Changes whenever a trip or an event is added or removed; cheap to ask.
+    QString Version() const;
+
     // What the school server has not confirmed yet, and the note that it has.
     std::vector<TripStart> UnsentTrips() const;
     std::vector<EventRow> UnsentEvents() const;

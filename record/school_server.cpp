@@ -133,6 +133,15 @@ std::vector<EventRow> SchoolServer::Events() const {
     return events;
 }
 
+QString SchoolServer::Version() const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          QStringLiteral("SELECT (SELECT count(*) FROM trips), (SELECT count(*) "
+                                         "FROM events), (SELECT max(at) FROM events)::text"));
+    if (!query.next()) return {};
+    return query.value(0).toString() + QLatin1Char(':') + query.value(1).toString() +
+           QLatin1Char(':') + query.value(2).toString();
+}
+
 int SchoolServer::DeletePupil(const QString& pupil) {
     // The events go with their trips (ON DELETE CASCADE).
     return Run(QSqlDatabase::database(connection_, false),

@@ -27,6 +27,8 @@ public:
     // For the teacher's role. Throw RecordFailure.
     std::vector<TripStart> Trips() const;
     std::vector<EventRow> Events() const;
+    // Changes whenever a trip or an event is added or removed.
+    QString Version() const;
     int DeletePupil(const QString& pupil);
 
 private:

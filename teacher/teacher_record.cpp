@@ -73,6 +73,19 @@ std::vector<TripRecord> TeacherRecord::Load() {
     return GroupTrips(store.Trips(), store.Events());
 }
 
+QString TeacherRecord::Version() {
+    if (FromServer()) {
+        try {
+            return Server().Version();
+        } catch (const RecordFailure&) {
+            server_.reset();
+            throw;
+        }
+    }
+    if (!RecordHere()) return {};
+    return RecordStore(kRecordFile).Version();
+}
+
 int TeacherRecord::DeletePupil(const QString& pupil) {
     int removed = 0;
     if (FromServer()) {

@@ -24,6 +24,8 @@ public:
 
     // Every trip it can see. Throws RecordFailure.
     std::vector<TripRecord> Load();
+    // Changes whenever what Load() gives changes; cheap to ask. Throws RecordFailure.
+    QString Version();
     // Removes the pupil's trips from the server (when set) and from this computer's file.
     // Throws RecordFailure. The number of trips removed.
     int DeletePupil(const QString& pupil);

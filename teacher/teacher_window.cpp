@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -17,6 +16,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTime>
 #include <QVBoxLayout>
 #include <set>
 
@@ -339,16 +339,13 @@ void TeacherWindow::Reload() {
     where_->setText(QStringLiteral("記録: ") + record_->Where());
     QStringList problems = RecentRecordProblems(kProblemsFile, 3);
     try {
-        std::vector<TripRecord> trips = record_->Load();
-        QCryptographicHash seen(QCryptographicHash::Sha1);
-        for (const TripRecord& trip : trips) {
-            seen.addData(trip.start.id.toUtf8());
-            seen.addData(QByteArray::number(qsizetype(trip.events.size())));
-        }
-        const QString now = QString::fromLatin1(seen.result().toHex());
+        // Read in full only when something changed, and each minute, as trips left without an
+        // end turn from going on to cut off.
+        const QString now = record_->Version() + QLatin1Char('@') +
+                            QTime::currentTime().toString(QStringLiteral("HH:mm"));
         if (now != seen_) {
             seen_ = now;
-            trips_ = std::move(trips);
+            trips_ = record_->Load();
             ShowPupils();
             ShowToday();
             ShowFound();
