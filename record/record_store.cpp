@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include "record/sql_statement.h"
+
 namespace minaton {
 
 namespace {
@@ -38,11 +40,7 @@ QString Stamp(const QDateTime& time) {
 }
 
 QSqlQuery Run(const QSqlDatabase& database, const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery query(database);
-    if (!query.prepare(sql)) Fail(sql, query.lastError());
-    for (const QVariant& value : values) query.addBindValue(value);
-    if (!query.exec()) Fail(sql, query.lastError());
-    return query;
+    return RunStatement(database, sql, values, Fail);
 }
 
 }  // namespace
@@ -170,9 +168,7 @@ QString RecordStore::Version() const {
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
                           QStringLiteral("SELECT (SELECT count(*) FROM trips), (SELECT count(*) "
                                          "FROM events), (SELECT max(rowid) FROM events)"));
-    if (!query.next()) return {};
-    return query.value(0).toString() + QLatin1Char(':') + query.value(1).toString() +
-           QLatin1Char(':') + query.value(2).toString();
+    return FirstRowJoined(query);
 }
 
 int RecordStore::UnsentCount() const {

@@ -8,6 +8,8 @@
 #include <QUuid>
 #include <map>
 
+#include "record/sql_statement.h"
+
 namespace minaton {
 
 namespace {
@@ -33,11 +35,7 @@ public:
 }
 
 QSqlQuery Run(const QSqlDatabase& database, const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery query(database);
-    if (!query.prepare(sql)) Fail(sql, query.lastError());
-    for (const QVariant& value : values) query.addBindValue(value);
-    if (!query.exec()) Fail(sql, query.lastError());
-    return query;
+    return RunStatement(database, sql, values, Fail);
 }
 
 QString Stamp(const QDateTime& time) { return time.toString(Qt::ISODateWithMs); }
@@ -137,9 +135,7 @@ QString SchoolServer::Version() const {
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
                           QStringLiteral("SELECT (SELECT count(*) FROM trips), (SELECT count(*) "
                                          "FROM events), (SELECT max(at) FROM events)::text"));
-    if (!query.next()) return {};
-    return query.value(0).toString() + QLatin1Char(':') + query.value(1).toString() +
-           QLatin1Char(':') + query.value(2).toString();
+    return FirstRowJoined(query);
 }
 
 int SchoolServer::DeletePupil(const QString& pupil) {
