@@ -40,6 +40,19 @@ ui wait "$teacher" "$TEACHER" "table cell" お釣りあり
 ui wait "$teacher" "$TEACHER" "list item" "*1000円札 1枚、合わせて 1000 円を出しました。お釣りは 760 円でした。"
 grep -q '^pin=\$y\$' "$settings" || fail "the PIN is not a yescrypt hash: $(cat "$settings")"
 grep -q 2468 "$settings" && fail "the PIN itself was kept"
+kill "$teacher"
+
+# Opened again: a wrong PIN is refused and shows nothing; the right one opens.
+start_program teacher
+teacher=$started
+ui wait "$teacher" "$TEACHER" label "先生の暗証番号を入れてください。"
+type_pin "$teacher" 暗証番号 1357
+ui press "$teacher" "$TEACHER" 開く
+ui wait "$teacher" "$TEACHER" notification 暗証番号がちがいます。
+shown "$teacher" | grep -q "はなこ\|きょうの買い物\|設定" && fail "a wrong PIN showed the record"
+type_pin "$teacher" 暗証番号 2468
+ui press "$teacher" "$TEACHER" 開く
+ui wait "$teacher" "$TEACHER" "table cell" はなこ
 
 # A payment try on another trip reaches today's list within two seconds.
 start_program grocer
