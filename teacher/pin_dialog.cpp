@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,7 @@ QLineEdit* PinBox(const QString& name) {
 PinDialog::PinDialog(const QString& hash, QWidget* parent)
     : QDialog(parent), hash_(hash), choosing_(hash.isEmpty()) {
     setWindowTitle(QStringLiteral("ミナトン 先生の画面"));
+    setMinimumWidth(560);  // the sentences on one line each
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(
         choosing_ ? QStringLiteral("先生の暗証番号を決めてください（%1 文字以上）。\n"
@@ -52,7 +54,10 @@ PinDialog::PinDialog(const QString& hash, QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("開く"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("やめる"));
-    for (QAbstractButton* button : buttons->buttons()) button->setMinimumHeight(44);
+    for (QAbstractButton* button : buttons->buttons()) {
+        button->setIcon(QIcon());  // words alone, as on every other button of the set
+        button->setMinimumSize(120, 44);
+    }
     connect(buttons, &QDialogButtonBox::accepted, this, &PinDialog::Check);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
