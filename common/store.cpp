@@ -313,6 +313,12 @@ void WriteBudgetFile(const std::string& fileName, const BudgetFile& budget) {
     ReplaceFile(fileName, bytes);
 }
 
+bool IsPlainFileOrAbsent(const std::string& fileName) {
+    struct stat info {};
+    if (::lstat(fileName.c_str(), &info) != 0) return errno == ENOENT;
+    return S_ISREG(info.st_mode);
+}
+
 void RemoveStaleTemporaries(int minimumAgeSeconds) {
     DIR* folder = ::opendir(".");
     if (folder == nullptr) return;

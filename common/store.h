@@ -83,6 +83,11 @@ void ResetCartFile(const std::string& fileName);
 BudgetFile ReadBudgetFile(const std::string& fileName);
 void WriteBudgetFile(const std::string& fileName, const BudgetFile& budget);
 
+// Whether `fileName` is a regular file or nothing yet: never a pipe, which would hold whoever
+// opens it, nor a device, a folder or a link. For the files beside the state files that are
+// opened by other means than these.
+bool IsPlainFileOrAbsent(const std::string& fileName);
+
 // Removes the temporaries that writes killed half-way left beside the state files of both
 // families in the working directory, once they are older than `minimumAgeSeconds`: a younger
 // one may belong to a write still going on in another program.

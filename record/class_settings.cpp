@@ -1,8 +1,11 @@
 #include "record/class_settings.h"
 
+#include <QFile>
 #include <QSettings>
+#include <iostream>
 
 #include "assets/decoration.h"
+#include "common/store.h"
 #include "record/trip_recorder.h"
 
 namespace minaton {
@@ -29,8 +32,14 @@ QString ClassSettings::School() const {
 }
 
 ClassSettings LoadClassSettings(const QString& path) {
-    const QSettings file(path, QSettings::IniFormat);
     ClassSettings settings;
+    // Reading a pipe would hold the program before its first screen: the defaults serve.
+    if (!IsPlainFileOrAbsent(QFile::encodeName(path).toStdString())) {
+        std::cerr << path.toStdString() << ": not a regular file; the default settings are used"
+                  << std::endl;
+        return settings;
+    }
+    const QSettings file(path, QSettings::IniFormat);
     settings.pupil = file.value(kPupil).toString();
     settings.school = file.value(kSchool).toString();
     settings.music = file.value(kMusic, true).toBool();

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <mutex>
 
+#include "common/store.h"
+
 namespace minaton {
 
 namespace {
@@ -16,6 +18,10 @@ constexpr int kLinesKept = 200;
 std::mutex& FileMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+bool Plain(const QString& path) {
+    return IsPlainFileOrAbsent(QFile::encodeName(path).toStdString());
 }
 
 QStringList Lines(const QString& path) {
@@ -32,6 +38,7 @@ void ReportRecordProblem(const QString& problem, const QString& path) {
         QLatin1Char(' ') + QString(problem).replace(QLatin1Char('\n'), QLatin1Char(' '));
     std::cerr << "learning record: " << problem.toStdString() << std::endl;
     std::lock_guard lock(FileMutex());
+    if (!Plain(path)) return;  // a pipe there would hold the recorder for good
     if (QFile::exists(path) && QFile(path).size() > kMostBytes) {
         QStringList kept = Lines(path);
         kept = kept.mid(std::max<qsizetype>(0, kept.size() - kLinesKept));
@@ -46,6 +53,7 @@ void ReportRecordProblem(const QString& problem, const QString& path) {
 
 QStringList RecentRecordProblems(const QString& path, int most) {
     std::lock_guard lock(FileMutex());
+    if (!Plain(path)) return {QStringLiteral("%1: not a regular file").arg(path)};
     const QStringList lines = Lines(path);
     return lines.mid(std::max<qsizetype>(0, lines.size() - most));
 }

@@ -61,4 +61,16 @@ done
 grep -q "learning record: " "$LOG" || fail "the failing record was not reported on stderr"
 grep -q "learning-record.sqlite" "$WORK/learning-record-problems.txt" ||
   fail "the failing record was not kept for the teacher's program"
+
+# Pipes where the settings and the problems are kept would hold whoever opens them: the shop
+# starts with the default settings, reports on stderr alone, and its trip runs to the end.
+rm -f "$WORK/learning-record-problems.txt"
+mkfifo "$WORK/teacher-settings.ini" "$WORK/learning-record-problems.txt"
+: >"$LOG"
+reset_family ""
+start_program grocer
+trip_through_food_section "$started"
+grep -q "teacher-settings.ini: not a regular file" "$LOG" || fail "the settings pipe was not reported"
+grep -q "learning record: " "$LOG" || fail "the failing record was not reported on stderr"
+[ -p "$WORK/learning-record-problems.txt" ] || fail "the problems pipe was replaced"
 echo "PASS"
