@@ -98,28 +98,6 @@ const QString kEventColumns = QStringLiteral(
     "SELECT e.id, e.trip_id, e.sequence, e.at, e.kind, e.detail "
     "FROM events e JOIN trips t ON t.id = e.trip_id ");
 
-std::vector<TripStart> ReadTrips(QSqlQuery& query) {
-    std::vector<TripStart> trips;
-    while (query.next()) {
-        trips.push_back({query.value(0).toString(), query.value(1).toString(),
-                         query.value(2).toString(), query.value(3).toString(),
-                         QDateTime::fromString(query.value(4).toString(), Qt::ISODateWithMs)});
-    }
-    return trips;
-}
-
-std::vector<EventRow> ReadEvents(QSqlQuery& query) {
-    std::vector<EventRow> events;
-    while (query.next()) {
-        events.push_back({query.value(0).toString(), query.value(1).toString(),
-                          query.value(2).toInt(),
-                          QDateTime::fromString(query.value(3).toString(), Qt::ISODateWithMs),
-                          query.value(4).toString(),
-                          QJsonDocument::fromJson(query.value(5).toString().toUtf8()).object()});
-    }
-    return events;
-}
-
 }  // namespace
 
 std::vector<TripStart> RecordStore::Trips() const {

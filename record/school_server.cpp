@@ -105,13 +105,7 @@ std::vector<TripStart> SchoolServer::Trips() const {
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
                           QStringLiteral("SELECT id::text, pupil, computer, shop, started_at "
                                          "FROM trips ORDER BY started_at, id"));
-    std::vector<TripStart> trips;
-    while (query.next()) {
-        trips.push_back({query.value(0).toString(), query.value(1).toString(),
-                         query.value(2).toString(), query.value(3).toString(),
-                         query.value(4).toDateTime().toLocalTime()});
-    }
-    return trips;
+    return ReadTrips(query);
 }
 
 std::vector<EventRow> SchoolServer::Events() const {
@@ -121,14 +115,7 @@ std::vector<EventRow> SchoolServer::Events() const {
                 "SELECT e.id::text, e.trip_id::text, e.sequence, e.at, e.kind, e.detail::text "
                 "FROM events e JOIN trips t ON t.id = e.trip_id "
                 "ORDER BY t.started_at, t.id, e.sequence"));
-    std::vector<EventRow> events;
-    while (query.next()) {
-        events.push_back({query.value(0).toString(), query.value(1).toString(),
-                          query.value(2).toInt(), query.value(3).toDateTime().toLocalTime(),
-                          query.value(4).toString(),
-                          QJsonDocument::fromJson(query.value(5).toString().toUtf8()).object()});
-    }
-    return events;
+    return ReadEvents(query);
 }
 
 QString SchoolServer::Version() const {

@@ -1,5 +1,7 @@
 #include "record/sql_statement.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -12,6 +14,35 @@ QSqlQuery RunStatement(const QSqlDatabase& database, const QString& sql, const Q
     for (const QVariant& value : values) query.addBindValue(value);
     if (!query.exec()) fail(sql, query.lastError());
     return query;
+}
+
+namespace {
+
+QDateTime TimeOf(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().toLocalTime();
+    return QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+}
+
+}  // namespace
+
+std::vector<TripStart> ReadTrips(QSqlQuery& query) {
+    std::vector<TripStart> trips;
+    while (query.next()) {
+        trips.push_back({query.value(0).toString(), query.value(1).toString(),
+                         query.value(2).toString(), query.value(3).toString(),
+                         TimeOf(query.value(4))});
+    }
+    return trips;
+}
+
+std::vector<EventRow> ReadEvents(QSqlQuery& query) {
+    std::vector<EventRow> events;
+    while (query.next()) {
+        events.push_back({query.value(0).toString(), query.value(1).toString(),
+                          query.value(2).toInt(), TimeOf(query.value(3)), query.value(4).toString(),
+                          QJsonDocument::fromJson(query.value(5).toString().toUtf8()).object()});
+    }
+    return events;
 }
 
 QString FirstRowJoined(QSqlQuery& query) {

@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <vector>
+
+#include "record/record_store.h"
 
 namespace minaton {
 
@@ -16,6 +19,12 @@ using SqlFailure = void (*)(const QString& what, const QSqlError& error);
 // Prepares `sql`, binds `values` in order and runs it.
 QSqlQuery RunStatement(const QSqlDatabase& database, const QString& sql, const QVariantList& values,
                        SqlFailure fail);
+
+// The rows of a query that selects a trip's columns (id, pupil, computer, shop, start) or an
+// event's (id, trip, sequence, time, kind, detail as JSON text). A time is a timestamp or ISO
+// text with its offset.
+std::vector<TripStart> ReadTrips(QSqlQuery& query);
+std::vector<EventRow> ReadEvents(QSqlQuery& query);
 
 // The first row's fields joined by ":" (empty without a row), for a record's version.
 QString FirstRowJoined(QSqlQuery& query);

@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <utility>
 
 #include "record/record_store.h"
+#include "record/trip_events.h"
 #include "teacher/trip_story.h"
 
 namespace minaton {
@@ -28,17 +30,18 @@ QString Time(const QDateTime& time) {
 }
 
 QString KindName(const QString& kind) {
-    static const std::pair<const char*, const char*> names[] = {
-        {"budget-set", "予算"},
-        {"budget-refused", "予算の入力ちがい"},
-        {"category-left", "売り場を出た"},
-        {"quantity-refused", "数の入力ちがい"},
-        {"over-budget", "予算オーバー"},
-        {"payment", "支払い"},
-        {"trip-ended", "終わり"},
+    namespace events = trip_events;
+    static const std::pair<QString, QString> names[] = {
+        {events::kBudgetSet, QStringLiteral("予算")},
+        {events::kBudgetRefused, QStringLiteral("予算の入力ちがい")},
+        {events::kCategoryLeft, QStringLiteral("売り場を出た")},
+        {events::kQuantityRefused, QStringLiteral("数の入力ちがい")},
+        {events::kOverBudget, QStringLiteral("予算オーバー")},
+        {events::kPayment, QStringLiteral("支払い")},
+        {events::kTripEnded, QStringLiteral("終わり")},
     };
     for (const auto& [key, name] : names) {
-        if (kind == QLatin1String(key)) return QString::fromUtf8(name);
+        if (kind == key) return name;
     }
     return kind;
 }
@@ -54,53 +57,35 @@ QString TeacherRecord::Where() const {
                         : QStringLiteral("この計算機の記録（%1）").arg(kRecordFile);
 }
 
-SchoolServer& TeacherRecord::Server() {
-    if (!server_) server_ = std::make_unique<SchoolServer>(service_);
-    return *server_;
+template <typename Read>
+auto TeacherRecord::Reading(Read read) {
+    if (!FromServer()) {
+        using Result = decltype(read(std::declval<RecordStore&>()));
+        if (!RecordHere()) return Result{};
+        RecordStore here(kRecordFile);
+        return read(here);
+    }
+    try {
+        if (!server_) server_ = std::make_unique<SchoolServer>(service_);
+        return read(*server_);
+    } catch (const RecordFailure&) {
+        server_.reset();
+        throw;
+    }
 }
 
 std::vector<TripRecord> TeacherRecord::Load() {
-    if (FromServer()) {
-        try {
-            return GroupTrips(Server().Trips(), Server().Events());
-        } catch (const RecordFailure&) {
-            server_.reset();  // connected afresh next time
-            throw;
-        }
-    }
-    if (!RecordHere()) return {};
-    const RecordStore store(kRecordFile);
-    return GroupTrips(store.Trips(), store.Events());
+    return Reading([](auto& record) { return GroupTrips(record.Trips(), record.Events()); });
 }
 
 QString TeacherRecord::Version() {
-    if (FromServer()) {
-        try {
-            return Server().Version();
-        } catch (const RecordFailure&) {
-            server_.reset();
-            throw;
-        }
-    }
-    if (!RecordHere()) return {};
-    return RecordStore(kRecordFile).Version();
+    return Reading([](auto& record) { return record.Version(); });
 }
 
 int TeacherRecord::DeletePupil(const QString& pupil) {
-    int removed = 0;
-    if (FromServer()) {
-        try {
-            removed = Server().DeletePupil(pupil);
-        } catch (const RecordFailure&) {
-            server_.reset();
-            throw;
-        }
-    }
-    if (RecordHere()) {
-        RecordStore store(kRecordFile);
-        const int here = store.DeletePupil(pupil);
-        if (!FromServer()) removed = here;
-    }
+    const int removed = Reading([&](auto& record) { return record.DeletePupil(pupil); });
+    // This computer's copy goes too, so that nothing of the pupil is left here.
+    if (FromServer() && RecordHere()) RecordStore(kRecordFile).DeletePupil(pupil);
     return removed;
 }
 

@@ -33,7 +33,10 @@ public:
     int UnsentHere() const;
 
 private:
-    SchoolServer& Server();
+    // Runs `read` on the record read: the school server, kept connected between calls and
+    // connected afresh after a failure, or this computer's file (nothing when it is absent).
+    template <typename Read>
+    auto Reading(Read read);
 
     const QString service_;
     std::unique_ptr<SchoolServer> server_;

@@ -453,13 +453,17 @@ void TeacherWindow::ExportCsv() {
     }
 }
 
+std::optional<QString> TeacherWindow::ChosenPupil(const QString& forWhat) {
+    if (pupil_->currentIndex() > 0) return pupil_->currentText();
+    Tell(QStringLiteral("%1児童生徒を「児童生徒」で選んでください。").arg(forWhat));
+    pupil_->setFocus();
+    return std::nullopt;
+}
+
 void TeacherWindow::ExportPdf() {
-    if (pupil_->currentIndex() <= 0) {
-        Tell(QStringLiteral("報告書の児童生徒を「児童生徒」で選んでください。"));
-        pupil_->setFocus();
-        return;
-    }
-    const QString pupil = pupil_->currentText();
+    const std::optional<QString> chosen = ChosenPupil(QStringLiteral("報告書の"));
+    if (!chosen) return;
+    const QString pupil = *chosen;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("報告書（PDF）"), QStringLiteral("学習の記録 %1.pdf").arg(pupil),
         QStringLiteral("PDF (*.pdf)"));
@@ -484,12 +488,9 @@ void TeacherWindow::ExportPdf() {
 }
 
 void TeacherWindow::DeletePupil() {
-    if (pupil_->currentIndex() <= 0) {
-        Tell(QStringLiteral("記録を消す児童生徒を「児童生徒」で選んでください。"));
-        pupil_->setFocus();
-        return;
-    }
-    const QString pupil = pupil_->currentText();
+    const std::optional<QString> chosen = ChosenPupil(QStringLiteral("記録を消す"));
+    if (!chosen) return;
+    const QString pupil = *chosen;
     const auto question = MakeQuestionBox(
         this, QStringLiteral("記録を消す"),
         QStringLiteral("%1さんの記録をすべて消します。元にはもどせません。よろしいですか？")

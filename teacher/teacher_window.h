@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "record/class_settings.h"
@@ -45,6 +46,8 @@ private:
     std::vector<const TripRecord*> Found() const;
     const TripRecord* TripWithId(const QString& id) const;
 
+    // The pupil chosen in the search, or a word to the teacher to choose one `forWhat`.
+    std::optional<QString> ChosenPupil(const QString& forWhat);
     void ExportCsv();
     void ExportPdf();
     void DeletePupil();

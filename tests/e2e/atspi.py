@@ -77,13 +77,15 @@ def controls(node):
             yield from controls(child)
 
 
-def find(pid, title, name, role=None):
+def find(pid, title, name, role=None, state=None):
+    """The first showing control of that name (and role, and state, when given)."""
     for app in apps(pid):
         for window in app:
             if window is None or window.name != title or not showing(window):
                 continue
             for control in controls(window):
-                if matches(name, control.name) and role in (None, control.getRoleName()):
+                if (matches(name, control.name) and role in (None, control.getRoleName())
+                        and (state is None or has(control, state))):
                     return control
     raise NotYet(f"no {role or 'control'} '{name}' in a window '{title}' of process {pid}")
 
@@ -169,11 +171,16 @@ def press_on(pid, title, name):
     patiently(pid, changed)
 
 
-def editable_box(pid, title, name):
+def text_box(pid, title, name):
     """The box of that name, passing by a label that bears the same name."""
-    control = ready(pid, title, name)
-    if not has(control, pyatspi.STATE_EDITABLE) and control.getRoleName() == "label":
-        control = find(pid, title, name, "text")
+    control = find(pid, title, name)
+    return find(pid, title, name, "text") if control.getRoleName() == "label" else control
+
+
+def editable_box(pid, title, name):
+    control = text_box(pid, title, name)
+    if not usable(control):
+        raise NotYet(f"'{name}' is disabled")
     if not has(control, pyatspi.STATE_EDITABLE):
         raise NotYet(f"'{name}' is read-only")
     return control
@@ -197,10 +204,7 @@ def print_text(pid, title, name):
 
 def wait_text(pid, title, name, text):
     def holds():
-        control = find(pid, title, name)
-        if control.getRoleName() == "label" and not has(control, pyatspi.STATE_EDITABLE):
-            control = editable_box(pid, title, name)
-        now = box_text(control)
+        now = box_text(text_box(pid, title, name))
         if now != text:
             raise NotYet(f"'{name}' holds {now!r}, not {text!r}")
 
@@ -215,24 +219,14 @@ def wait_focus(pid, title, name):
     patiently(pid, focused)
 
 
-def focusable(pid, title, name):
-    """The control of that name that can take the focus (not the label naming it)."""
-    for app in apps(pid):
-        for window in app:
-            if window is None or window.name != title or not showing(window):
-                continue
-            for control in controls(window):
-                if matches(name, control.name) and has(control, pyatspi.STATE_FOCUSABLE):
-                    return control
-    raise NotYet(f"nothing focusable named '{name}' in a window '{title}' of process {pid}")
-
-
 def focus(pid, title, name):
-    """Gives a control the keyboard focus, as a switch user's scanning does, for keys to follow."""
-    patiently(pid, lambda: focusable(pid, title, name)).queryComponent().grabFocus()
+    """Gives a control the keyboard focus, as a switch user's scanning does, for keys to follow.
+    The control that can take it, not the label naming it."""
+    focusable = pyatspi.STATE_FOCUSABLE
+    patiently(pid, lambda: find(pid, title, name, state=focusable)).queryComponent().grabFocus()
 
     def focused():
-        if not has(focusable(pid, title, name), pyatspi.STATE_FOCUSED):
+        if not has(find(pid, title, name, state=focusable), pyatspi.STATE_FOCUSED):
             raise NotYet(f"'{name}' does not have the focus")
 
     patiently(pid, focused)

@@ -182,15 +182,22 @@ enter_shop() {
 
 copy_sounds() { cp "$APP_DIR"/*.wav "$APP_DIR"/*.mid "$WORK/"; }
 
+# The food section $1, just started: a budget of 1000, $2 dragon fruit, and the register open
+# for payment.
+shop_to_register() {
+  local shop=$1
+  set_budget "$shop" 1000 くだもの
+  ui set-text "$shop" "$SHOP" "ドラゴンフルーツ（1個 120円）を買う数、単位は個" "$2"
+  ui press "$shop" "$SHOP" レジへ
+  answer_yes "$shop" ミナトン
+  expect_mark "$shop" "$MARK_RIGHT" "payment did not open with a blue mark"
+}
+
 # The food section $1, just started from the launcher, from its budget to its end: a budget of
 # 1000, two dragon fruit, the register, a 1000-yen note with change, 終わり.
 trip_through_food_section() {
   local shop=$1
-  set_budget "$shop" 1000 くだもの
-  ui set-text "$shop" "$SHOP" "ドラゴンフルーツ（1個 120円）を買う数、単位は個" 2
-  ui press "$shop" "$SHOP" レジへ
-  answer_yes "$shop" ミナトン
-  expect_mark "$shop" "$MARK_RIGHT" "payment did not open with a blue mark"
+  shop_to_register "$shop" 2
   ui set-text "$shop" "$SHOP" "出す1000円札の数（枚）" 1
   expect_mark "$shop" "$MARK_NONE" "typing a count did not clear the mark"
   ui press "$shop" "$SHOP" 支払い

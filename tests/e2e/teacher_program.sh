@@ -57,11 +57,7 @@ ui wait "$teacher" "$TEACHER" "table cell" はなこ
 # A payment try on another trip reaches today's list within two seconds.
 start_program grocer
 shop=$started
-set_budget "$shop" 1000 くだもの
-ui set-text "$shop" "$SHOP" "ドラゴンフルーツ（1個 120円）を買う数、単位は個" 1
-ui press "$shop" "$SHOP" レジへ
-answer_yes "$shop" ミナトン
-expect_mark "$shop" "$MARK_RIGHT" "the register did not open with a blue mark"
+shop_to_register "$shop" 1
 ui set-text "$shop" "$SHOP" "出す10円玉の数（個）" 1
 ui press "$shop" "$SHOP" 支払い
 expect_mark "$shop" "$MARK_WRONG" "10 yen for 120 was accepted"
