@@ -198,6 +198,8 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+}  // namespace
+
 // Replaces the file whole: the bytes go to a temporary file beside it, which is then renamed
 // over it, so a reader in any program sees either the old file or the new one, never a part.
 void ReplaceFile(const std::string& fileName, const std::string& bytes) {
@@ -248,6 +250,8 @@ void ReplaceFile(const std::string& fileName, const std::string& bytes) {
     }
     SyncFolder(folder);
 }
+
+namespace {
 
 // Whether `name` is a temporary of a write to `stateFile`: "." + the file's name + "." + six
 // characters.

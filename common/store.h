@@ -83,6 +83,10 @@ void ResetCartFile(const std::string& fileName);
 BudgetFile ReadBudgetFile(const std::string& fileName);
 void WriteBudgetFile(const std::string& fileName, const BudgetFile& budget);
 
+// Replaces `fileName` whole and atomically with `bytes`, as every state file is written: a link
+// there is replaced, never followed. Throws StoreFailure (Unwritable).
+void ReplaceFile(const std::string& fileName, const std::string& bytes);
+
 // Whether `fileName` is a regular file or nothing yet: never a pipe, which would hold whoever
 // opens it, nor a device, a folder or a link. For the files beside the state files that are
 // opened by other means than these.

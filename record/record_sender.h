@@ -1,5 +1,6 @@
-// Sends this computer's learning record to the school server in the background: whenever
-// something new was written, and every few seconds while anything is left unsent.
+// Sends this computer's learning record to the school server in the background: at once when
+// this program wrote something, and within a few seconds of any other program's writing or of
+// the server's coming back.
 #pragma once
 
 #include <QString>
@@ -14,10 +15,12 @@ class RecordSender {
 public:
     // Sends the record at `path` to libpq's `service`.
     RecordSender(const QString& path, const QString& service);
-    // Tries once more when the server was reachable at the last try, then stops.
+    // Stop(kPatienceAtTheEnd), then waits for the thread whatever it takes.
     ~RecordSender();
     RecordSender(const RecordSender&) = delete;
     RecordSender& operator=(const RecordSender&) = delete;
+
+    static constexpr std::chrono::milliseconds kPatienceAtTheEnd{1200};
 
     // Something new was written; safe from any thread.
     void Wake();
@@ -25,16 +28,24 @@ public:
     // Waits until everything written before this call has reached the server (for tests).
     bool WaitUntilSent(std::chrono::milliseconds patience);
 
+    // Sends what is left while the server answers, for `patience` at most, and stops. False
+    // when the sender is still held by the server after it (the program may then end without
+    // waiting for it).
+    bool Stop(std::chrono::milliseconds patience);
+
 private:
-    void Send();
+    void Run();
 
     const QString path_;
     const QString service_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    unsigned long wakes_ = 1;  // one for what was there before the sender started
-    unsigned long sentUpTo_ = 0;
+    unsigned long wakes_ = 0;
+    unsigned long roundsBegun_ = 0;
+    unsigned long lastRoundAllSent_ = 0;  // the number of the last round that left nothing
     bool stopping_ = false;
+    bool stopped_ = false;
+    std::chrono::steady_clock::time_point giveUpAt_;
     std::thread sender_;
 };
 

@@ -1,64 +1,176 @@
 #include "record/record_store.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QVariant>
+#include <set>
 
+#include "record/record_files.h"
 #include "record/sql_statement.h"
 
 namespace minaton {
 
 namespace {
 
-const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS trips ("
-    " id TEXT PRIMARY KEY,"
-    " pupil TEXT NOT NULL,"
-    " computer TEXT NOT NULL,"
-    " shop TEXT NOT NULL,"
-    " started_at TEXT NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS events ("
-    " id TEXT PRIMARY KEY,"
-    " trip_id TEXT NOT NULL REFERENCES trips(id) ON DELETE CASCADE,"
-    " sequence INTEGER NOT NULL,"
-    " at TEXT NOT NULL,"
-    " kind TEXT NOT NULL,"
-    " detail TEXT NOT NULL,"
-    " UNIQUE (trip_id, sequence))",
-    // The ids of trips and events the school server holds.
-    "CREATE TABLE IF NOT EXISTS sent (id TEXT PRIMARY KEY)",
+// A write waits this long for another program's; the recorder tries again after it, and must
+// be able to stop at once at the end of a trip.
+constexpr int kBusyMilliseconds = 500;
+
+// The steps from each version to the next: [0] makes version 1, [1] brings 1 to 2.
+const std::vector<std::vector<const char*>> kMigrations = {
+    {
+        "CREATE TABLE IF NOT EXISTS trips ("
+        " id TEXT PRIMARY KEY,"
+        " pupil TEXT NOT NULL,"
+        " computer TEXT NOT NULL,"
+        " shop TEXT NOT NULL,"
+        " started_at TEXT NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS events ("
+        " id TEXT PRIMARY KEY,"
+        " trip_id TEXT NOT NULL REFERENCES trips(id) ON DELETE CASCADE,"
+        " sequence INTEGER NOT NULL,"
+        " at TEXT NOT NULL,"
+        " kind TEXT NOT NULL,"
+        " detail TEXT NOT NULL,"
+        " UNIQUE (trip_id, sequence))",
+        "CREATE TABLE IF NOT EXISTS sent (id TEXT PRIMARY KEY)",
+    },
+    {
+        // What is still to send, rather than what was sent: finding it costs nothing however
+        // long the record grows.
+        "CREATE TABLE outbox (id TEXT PRIMARY KEY, trip_id TEXT NOT NULL)",
+        "CREATE INDEX outbox_by_trip ON outbox (trip_id)",
+        "INSERT INTO outbox (id, trip_id) SELECT id, id FROM trips "
+        "WHERE id NOT IN (SELECT id FROM sent)",
+        "INSERT INTO outbox (id, trip_id) SELECT id, trip_id FROM events "
+        "WHERE id NOT IN (SELECT id FROM sent)",
+        "DROP TABLE sent",
+        "CREATE TRIGGER trip_to_send AFTER INSERT ON trips BEGIN "
+        "INSERT OR IGNORE INTO outbox (id, trip_id) VALUES (NEW.id, NEW.id); END",
+        "CREATE TRIGGER event_to_send AFTER INSERT ON events BEGIN "
+        "INSERT OR IGNORE INTO outbox (id, trip_id) VALUES (NEW.id, NEW.trip_id); END",
+        // Trips the teacher deleted: an event of theirs arriving late is not kept.
+        "CREATE TABLE deleted_trips (id TEXT PRIMARY KEY)",
+        "CREATE TABLE notes (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        "CREATE INDEX trips_by_pupil ON trips (pupil)",
+    },
 };
+static_assert(kRecordSchemaVersion == 2);
 
 QString Stamp(const QDateTime& time) {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
+bool IsDamage(const QSqlError& error) {
+    // SQLITE_CORRUPT and SQLITE_NOTADB, with or without their extended codes.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == 11 || code == 26;
+}
+
 [[noreturn]] void Fail(const QString& what, const QSqlError& error) {
-    throw RecordFailure((what + QStringLiteral(": ") + error.text()).toStdString());
+    const std::string text = (what + QStringLiteral(": ") + error.text()).toStdString();
+    if (IsDamage(error)) throw DamagedRecord(text);
+    throw RecordFailure(text);
 }
 
 QSqlQuery Run(const QSqlDatabase& database, const QString& sql, const QVariantList& values = {}) {
     return RunStatement(database, sql, values, Fail);
 }
 
+QSqlQuery Run(const QSqlDatabase& database, const char* sql, const QVariantList& values = {}) {
+    return Run(database, QString::fromLatin1(sql), values);
+}
+
+int FirstInt(QSqlQuery query) { return query.next() ? query.value(0).toInt() : 0; }
+
+// Runs `work` in one transaction that takes the write lock at once.
+template <typename Work>
+auto Writing(const QSqlDatabase& database, Work work) {
+    Run(database, "BEGIN IMMEDIATE");
+    try {
+        auto result = work();
+        Run(database, "COMMIT");
+        return result;
+    } catch (...) {
+        QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+int VersionOf(const QSqlDatabase& database) {
+    const int version = FirstInt(Run(database, "PRAGMA user_version"));
+    if (version != 0) return version;
+    // The first version set none.
+    return FirstInt(
+               Run(database,
+                   "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'trips'"))
+               ? 1
+               : 0;
+}
+
+void BringUpToDate(const QSqlDatabase& database) {
+    if (VersionOf(database) == kRecordSchemaVersion) return;
+    Writing(database, [&] {
+        // Another program may have done it meanwhile.
+        const int version = VersionOf(database);
+        if (version > kRecordSchemaVersion) {
+            throw RecordFailure(
+                QStringLiteral("the record is of version %1, newer than this program's %2")
+                    .arg(version)
+                    .arg(kRecordSchemaVersion)
+                    .toStdString());
+        }
+        for (int step = version; step < kRecordSchemaVersion; ++step) {
+            for (const char* statement : kMigrations[step]) Run(database, statement);
+        }
+        Run(database, QStringLiteral("PRAGMA user_version = %1").arg(kRecordSchemaVersion));
+        return 0;
+    });
+}
+
+const QString kTripColumns =
+    QStringLiteral("SELECT t.id, t.pupil, t.computer, t.shop, t.started_at FROM trips t ");
+const QString kEventColumns = QStringLiteral(
+    "SELECT e.id, e.trip_id, e.sequence, e.at, e.kind, e.detail "
+    "FROM events e JOIN trips t ON t.id = e.trip_id ");
+
+QString Json(const QJsonObject& detail) {
+    return QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact));
+}
+
 }  // namespace
 
-RecordStore::RecordStore(const QString& path)
+RecordStore::RecordStore(const QString& path, Check check)
     : connection_(QStringLiteral("record-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    if (const QString why = WhyDatabaseFilesUnsafe(path); !why.isEmpty()) {
+        throw RecordFailure(why.toStdString());
+    }
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     if (!database.isValid()) {
         QSqlDatabase::removeDatabase(connection_);
         throw RecordFailure("no SQLite driver for Qt SQL");
     }
     database.setDatabaseName(path);
-    // Another program writing at the same moment is waited for, a little.
-    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMilliseconds));
     try {
         if (!database.open()) Fail(path, database.lastError());
-        Run(database, QStringLiteral("PRAGMA foreign_keys = ON"));
-        for (const char* statement : kSchema) Run(database, QString::fromLatin1(statement));
+        if (check == Check::Integrity) {
+            QSqlQuery verdict = Run(database, "PRAGMA quick_check");
+            if (!verdict.next() || verdict.value(0).toString() != QLatin1String("ok")) {
+                throw DamagedRecord(
+                    (path + QStringLiteral(": ") + verdict.value(0).toString()).toStdString());
+            }
+        }
+        // Readers never wait for a writer, and a writer only for another writer. Kept in the
+        // file: a program that cannot switch now (another holds the record) finds it switched.
+        QSqlQuery(database).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        Run(database, "PRAGMA foreign_keys = ON");
+        BringUpToDate(database);
     } catch (...) {
         database.close();
         database = QSqlDatabase();
@@ -77,28 +189,26 @@ RecordStore::~RecordStore() {
 
 void RecordStore::AddTrip(const TripStart& trip) {
     Run(QSqlDatabase::database(connection_, false),
-        QStringLiteral("INSERT OR IGNORE INTO trips (id, pupil, computer, shop, started_at) "
-                       "VALUES (?, ?, ?, ?, ?)"),
+        "INSERT OR IGNORE INTO trips (id, pupil, computer, shop, started_at) "
+        "VALUES (?, ?, ?, ?, ?)",
         {trip.id, trip.pupil, trip.computer, trip.shop, Stamp(trip.started)});
 }
 
 void RecordStore::AddEvent(const EventRow& event) {
     Run(QSqlDatabase::database(connection_, false),
-        QStringLiteral("INSERT OR IGNORE INTO events (id, trip_id, sequence, at, kind, detail) "
-                       "VALUES (?, ?, ?, ?, ?, ?)"),
-        {event.id, event.tripId, event.sequence, Stamp(event.at), event.kind,
-         QString::fromUtf8(QJsonDocument(event.detail).toJson(QJsonDocument::Compact))});
+        "INSERT OR IGNORE INTO events (id, trip_id, sequence, at, kind, detail) "
+        "SELECT ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM deleted_trips WHERE id = ?)",
+        {event.id, event.tripId, event.sequence, Stamp(event.at), event.kind, Json(event.detail),
+         event.tripId});
 }
 
-namespace {
-
-const QString kTripColumns =
-    QStringLiteral("SELECT t.id, t.pupil, t.computer, t.shop, t.started_at FROM trips t ");
-const QString kEventColumns = QStringLiteral(
-    "SELECT e.id, e.trip_id, e.sequence, e.at, e.kind, e.detail "
-    "FROM events e JOIN trips t ON t.id = e.trip_id ");
-
-}  // namespace
+void RecordStore::AddAll(const std::vector<TripStart>& trips, const std::vector<EventRow>& events) {
+    Writing(QSqlDatabase::database(connection_, false), [&] {
+        for (const TripStart& trip : trips) AddTrip(trip);
+        for (const EventRow& event : events) AddEvent(event);
+        return 0;
+    });
+}
 
 std::vector<TripStart> RecordStore::Trips() const {
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
@@ -113,72 +223,125 @@ std::vector<EventRow> RecordStore::Events() const {
     return ReadEvents(query);
 }
 
-std::vector<TripStart> RecordStore::UnsentTrips() const {
-    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
-                          kTripColumns + QStringLiteral("WHERE t.id NOT IN (SELECT id FROM sent) "
-                                                        "ORDER BY t.started_at, t.id"));
-    return ReadTrips(query);
-}
-
-std::vector<EventRow> RecordStore::UnsentEvents() const {
-    QSqlQuery query =
-        Run(QSqlDatabase::database(connection_, false),
-            kEventColumns + QStringLiteral("WHERE e.id NOT IN (SELECT id FROM sent) "
-                                           "ORDER BY t.started_at, t.id, e.sequence"));
-    return ReadEvents(query);
+std::vector<UnsentTrip> RecordStore::Unsent(int most) const {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    // One read transaction: an event and its trip, written in between two reads, never come
+    // apart.
+    Run(database, "BEGIN");
+    std::vector<UnsentTrip> unsent;
+    try {
+        {
+            QSqlQuery trips = Run(database,
+                                  kTripColumns + QStringLiteral("WHERE t.id IN (SELECT trip_id "
+                                                                "FROM outbox) ORDER BY "
+                                                                "t.started_at, t.id LIMIT ?"),
+                                  {most});
+            for (TripStart& trip : ReadTrips(trips)) unsent.push_back({std::move(trip), {}});
+        }
+        for (UnsentTrip& trip : unsent) {
+            QSqlQuery events =
+                Run(database,
+                    kEventColumns + QStringLiteral("JOIN outbox o ON o.id = e.id "
+                                                   "WHERE e.trip_id = ? ORDER BY e.sequence"),
+                    {trip.start.id});
+            trip.events = ReadEvents(events);
+        }
+        Run(database, "COMMIT");
+    } catch (...) {
+        QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    return unsent;
 }
 
 void RecordStore::MarkSent(const std::vector<QString>& ids) {
-    QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
-    try {
-        for (const QString& id : ids) {
-            Run(database, QStringLiteral("INSERT OR IGNORE INTO sent (id) VALUES (?)"), {id});
-        }
-    } catch (...) {
-        database.rollback();
-        throw;
-    }
-    if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    Writing(database, [&] {
+        for (const QString& id : ids) Run(database, "DELETE FROM outbox WHERE id = ?", {id});
+        return 0;
+    });
 }
 
 QString RecordStore::Version() const {
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
-                          QStringLiteral("SELECT (SELECT count(*) FROM trips), (SELECT count(*) "
-                                         "FROM events), (SELECT max(rowid) FROM events)"));
+                          "SELECT (SELECT count(*) FROM trips), (SELECT count(*) FROM events), "
+                          "(SELECT max(rowid) FROM events)");
     return FirstRowJoined(query);
 }
 
 int RecordStore::UnsentCount() const {
-    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
-                          QStringLiteral("SELECT (SELECT count(*) FROM trips WHERE id NOT IN "
-                                         "(SELECT id FROM sent)) + (SELECT count(*) FROM events "
-                                         "WHERE id NOT IN (SELECT id FROM sent))"));
-    return query.next() ? query.value(0).toInt() : 0;
+    return FirstInt(Run(QSqlDatabase::database(connection_, false),
+                        "SELECT count(*) FROM outbox o WHERE EXISTS "
+                        "(SELECT 1 FROM trips t WHERE t.id = o.trip_id)"));
+}
+
+int RecordStore::RemoveTrips(const std::vector<QString>& ids) {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    return Writing(database, [&] {
+        int removed = 0;
+        for (const QString& id : ids) {
+            Run(database, "INSERT OR IGNORE INTO deleted_trips (id) VALUES (?)", {id});
+            Run(database, "DELETE FROM outbox WHERE trip_id = ?", {id});
+            Run(database, "DELETE FROM events WHERE trip_id = ?", {id});
+            removed += Run(database, "DELETE FROM trips WHERE id = ?", {id}).numRowsAffected();
+        }
+        return removed;
+    });
 }
 
 int RecordStore::DeletePupil(const QString& pupil) {
-    QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
-    int removed = 0;
-    try {
-        Run(database,
-            QStringLiteral("DELETE FROM sent WHERE id IN (SELECT id FROM trips WHERE pupil = ?) OR "
-                           "id IN (SELECT e.id FROM events e JOIN trips t ON t.id = e.trip_id "
-                           "WHERE t.pupil = ?)"),
-            {pupil, pupil});
-        Run(database,
-            QStringLiteral(
-                "DELETE FROM events WHERE trip_id IN (SELECT id FROM trips WHERE pupil = ?)"),
-            {pupil});
-        removed = Run(database, QStringLiteral("DELETE FROM trips WHERE pupil = ?"), {pupil})
-                      .numRowsAffected();
-    } catch (...) {
-        database.rollback();
-        throw;
+    std::vector<QString> ids;
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          "SELECT id FROM trips WHERE pupil = ?", {pupil});
+    while (query.next()) ids.push_back(query.value(0).toString());
+    return RemoveTrips(ids);
+}
+
+int RecordStore::DeleteTripsBefore(const QString& pupilDigest, const QDateTime& before) {
+    std::vector<QString> ids;
+    for (const TripStart& trip : Trips()) {
+        if (trip.started < before && PupilDigest(trip.pupil) == pupilDigest) {
+            ids.push_back(trip.id);
+        }
     }
-    if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
-    return removed;
+    return ids.empty() ? 0 : RemoveTrips(ids);
+}
+
+QString RecordStore::Note(const QString& key) const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          "SELECT value FROM notes WHERE key = ?", {key});
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+void RecordStore::SetNote(const QString& key, const QString& value) {
+    Run(QSqlDatabase::database(connection_, false),
+        "INSERT OR REPLACE INTO notes (key, value) VALUES (?, ?)", {key, value});
+}
+
+QString PupilDigest(const QString& pupil) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(pupil.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString MoveDamagedRecordAside(const QString& path) {
+    QString base = path;
+    if (base.endsWith(QStringLiteral(".sqlite"))) base.chop(7);
+    const QString aside =
+        base + QStringLiteral("-damaged-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
+        QStringLiteral(".sqlite");
+    // The WAL holds the newest part of the record and goes with it; the shared-memory index is
+    // rebuilt from it.
+    const QStringList files = DatabaseFiles(path);
+    const QStringList moved = DatabaseFiles(aside);
+    for (int i = 0; i < files.size(); ++i) {
+        if (files[i].endsWith(QStringLiteral("-shm"))) {
+            QFile::remove(files[i]);
+        } else if (QFile::exists(files[i])) {
+            QFile::rename(files[i], moved[i]);
+        }
+    }
+    return aside;
 }
 
 }  // namespace minaton

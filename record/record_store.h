@@ -1,6 +1,7 @@
 // The learning record on this computer: an SQLite database in the data folder, which only ever
 // grows (a trip and its events are added, never changed), so that every record can be sent to
-// a school server as it is.
+// a school server as it is. Several programs write it at once: WAL journal, a busy timeout,
+// and one connection per RecordStore, made and used on one thread.
 #pragma once
 
 #include <QDateTime>
@@ -14,9 +15,19 @@ namespace minaton {
 // The record's file in the data folder (the working directory).
 inline const QString kRecordFile = QStringLiteral("learning-record.sqlite");
 
+// The layout of the record this build writes (PRAGMA user_version); older ones are brought up
+// to it when opened.
+inline constexpr int kRecordSchemaVersion = 2;
+
 class RecordFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The record's file is damaged (SQLite's check failed, or it is no database at all).
+class DamagedRecord : public RecordFailure {
+public:
+    using RecordFailure::RecordFailure;
 };
 
 // Who made a trip, where and when it began. `id` is unique across every computer.
@@ -38,17 +49,31 @@ struct EventRow {
     QJsonObject detail;
 };
 
+// A trip and the events of it that the school server has not confirmed.
+struct UnsentTrip {
+    TripStart start;
+    std::vector<EventRow> events;  // by sequence
+};
+
 class RecordStore {
 public:
-    // Opens the record at `path`, making it the first time. Throws RecordFailure.
-    explicit RecordStore(const QString& path);
+    enum class Check { None, Integrity };
+
+    // Opens the record at `path`, making it the first time and bringing an older one up to
+    // date. Refuses a record whose files are links, pipes, devices or folders, and one written
+    // by a newer version. With Check::Integrity a damaged record throws DamagedRecord.
+    // Throws RecordFailure.
+    explicit RecordStore(const QString& path, Check check = Check::None);
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
-    // Adding what is already there (the same id) changes nothing. Throw RecordFailure.
+    // Adding what is already there (the same id) changes nothing; an event of a trip deleted
+    // here is not kept. Throw RecordFailure.
     void AddTrip(const TripStart& trip);
     void AddEvent(const EventRow& event);
+    // Trips and events from elsewhere (a pending file), all or nothing.
+    void AddAll(const std::vector<TripStart>& trips, const std::vector<EventRow>& events);
 
     // Everything kept, trips by their start and events in order. Throw RecordFailure.
     std::vector<TripStart> Trips() const;
@@ -57,17 +82,34 @@ public:
     // Changes whenever a trip or an event is added or removed; cheap to ask.
     QString Version() const;
 
-    // What the school server has not confirmed yet, and the note that it has.
-    std::vector<TripStart> UnsentTrips() const;
-    std::vector<EventRow> UnsentEvents() const;
+    // Up to `most` trips with anything the school server has not confirmed, read as one
+    // snapshot: each with the events of it still to send.
+    std::vector<UnsentTrip> Unsent(int most) const;
     void MarkSent(const std::vector<QString>& ids);
     int UnsentCount() const;
 
-    // Removes the pupil's trips and their events; the number of trips removed.
+    // Removes the pupil's trips and their events; the number of trips removed. Events of
+    // those trips that arrive later are not kept.
     int DeletePupil(const QString& pupil);
+    // Removes the trips begun before `before` by the pupils whose name has the digest
+    // `pupilDigest` (see PupilDigest); the number removed.
+    int DeleteTripsBefore(const QString& pupilDigest, const QDateTime& before);
+
+    // A small note kept in the record ("server-deletions": the last deletion applied).
+    QString Note(const QString& key) const;
+    void SetNote(const QString& key, const QString& value);
 
 private:
+    int RemoveTrips(const std::vector<QString>& ids);
+
     QString connection_;
 };
+
+// The hexadecimal SHA-256 of the pupil's name in UTF-8, by which the school server names a
+// deleted pupil to the pupils' computers.
+QString PupilDigest(const QString& pupil);
+
+// Moves a damaged record and its WAL aside, renamed with the date; the new name.
+QString MoveDamagedRecordAside(const QString& path);
 
 }  // namespace minaton

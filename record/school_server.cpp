@@ -6,8 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-#include <map>
 
+#include "record/record_problems.h"
 #include "record/sql_statement.h"
 
 namespace minaton {
@@ -16,22 +16,19 @@ namespace {
 
 // A server that cannot be reached must not keep a sender waiting long.
 constexpr int kConnectSeconds = 3;
-
-// The server's word for a row that refers to a trip it no longer has.
-const QString kForeignKeyViolation = QStringLiteral("23503");
-
-class TripGone : public RecordFailure {
-public:
-    using RecordFailure::RecordFailure;
-};
+constexpr int kTripsARound = 20;
+const QString kDeletionsNote = QStringLiteral("server-deletions");
 
 [[noreturn]] void Fail(const QString& what, const QSqlError& error) {
-    if (error.nativeErrorCode() == kForeignKeyViolation) {
-        throw TripGone(error.text().toStdString());
-    }
-    throw RecordFailure(
+    const std::string text =
         (QStringLiteral("school server: ") + what + QStringLiteral(": ") + error.text().trimmed())
-            .toStdString());
+            .toStdString();
+    // Integrity checks (class 23) and missing rights (42501, row security among them).
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith(QStringLiteral("23")) || state == QLatin1String("42501")) {
+        throw RecordRefused(text);
+    }
+    throw RecordFailure(text);
 }
 
 QSqlQuery Run(const QSqlDatabase& database, const QString& sql, const QVariantList& values = {}) {
@@ -39,6 +36,8 @@ QSqlQuery Run(const QSqlDatabase& database, const QString& sql, const QVariantLi
 }
 
 QString Stamp(const QDateTime& time) { return time.toString(Qt::ISODateWithMs); }
+
+QDateTime TimeOf(const QVariant& value) { return value.toDateTime().toLocalTime(); }
 
 }  // namespace
 
@@ -60,11 +59,23 @@ SchoolServer::SchoolServer(const QString& service)
     }
     database.setConnectOptions(
         QStringLiteral("service=%1;connect_timeout=%2").arg(service).arg(kConnectSeconds));
-    if (!database.open()) {
-        const QSqlError error = database.lastError();
+    try {
+        if (!database.open()) Fail(service, database.lastError());
+        QSqlQuery version(database);
+        const bool known =
+            version.exec(QStringLiteral("SELECT max(version) FROM minaton_schema")) &&
+            version.next() && version.value(0).toInt() >= kServerSchemaVersion;
+        if (!known) {
+            throw RecordFailure(QStringLiteral("school server: its tables are older than version "
+                                               "%1; run server_schema.sql on it again")
+                                    .arg(kServerSchemaVersion)
+                                    .toStdString());
+        }
+    } catch (...) {
+        database.close();
         database = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection_);
-        Fail(service, error);
+        throw;
     }
 }
 
@@ -76,23 +87,27 @@ SchoolServer::~SchoolServer() {
     QSqlDatabase::removeDatabase(connection_);
 }
 
-void SchoolServer::Add(const std::vector<TripStart>& trips, const std::vector<EventRow>& events) {
+void SchoolServer::Add(const UnsentTrip& trip, const QDateTime& sentAt) {
     QSqlDatabase database = QSqlDatabase::database(connection_, false);
     if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
     try {
-        for (const TripStart& trip : trips) {
+        // The trip goes with every send of its events: a row the server has is skipped, and
+        // an event never arrives without its trip.
+        const TripStart& start = trip.start;
+        Run(database,
+            QStringLiteral("INSERT INTO trips (id, pupil, computer, shop, started_at, sent_at) "
+                           "VALUES (?::uuid, ?, ?, ?, ?::timestamptz, ?::timestamptz) "
+                           "ON CONFLICT DO NOTHING"),
+            {start.id, start.pupil, start.computer, start.shop, Stamp(start.started),
+             Stamp(sentAt)});
+        for (const EventRow& event : trip.events) {
             Run(database,
-                QStringLiteral("INSERT INTO trips (id, pupil, computer, shop, started_at) "
-                               "VALUES (?::uuid, ?, ?, ?, ?::timestamptz) ON CONFLICT DO NOTHING"),
-                {trip.id, trip.pupil, trip.computer, trip.shop, Stamp(trip.started)});
-        }
-        for (const EventRow& event : events) {
-            Run(database,
-                QStringLiteral("INSERT INTO events (id, trip_id, sequence, at, kind, detail) "
-                               "VALUES (?::uuid, ?::uuid, ?, ?::timestamptz, ?, ?::jsonb) "
-                               "ON CONFLICT DO NOTHING"),
+                QStringLiteral("INSERT INTO events (id, trip_id, sequence, at, kind, detail, "
+                               "sent_at) VALUES (?::uuid, ?::uuid, ?, ?::timestamptz, ?, "
+                               "?::jsonb, ?::timestamptz) ON CONFLICT DO NOTHING"),
                 {event.id, event.tripId, event.sequence, Stamp(event.at), event.kind,
-                 QString::fromUtf8(QJsonDocument(event.detail).toJson(QJsonDocument::Compact))});
+                 QString::fromUtf8(QJsonDocument(event.detail).toJson(QJsonDocument::Compact)),
+                 Stamp(sentAt)});
         }
     } catch (...) {
         database.rollback();
@@ -101,10 +116,29 @@ void SchoolServer::Add(const std::vector<TripStart>& trips, const std::vector<Ev
     if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
 }
 
+QDateTime SchoolServer::Now() const {
+    QSqlQuery query =
+        Run(QSqlDatabase::database(connection_, false), QStringLiteral("SELECT now()"));
+    return query.next() ? TimeOf(query.value(0)) : QDateTime::currentDateTime();
+}
+
+std::vector<ServerDeletion> SchoolServer::DeletionsSince(qint64 after) const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          QStringLiteral("SELECT id, pupil_digest, deleted_at FROM deletions "
+                                         "WHERE id > ? ORDER BY id"),
+                          {after});
+    std::vector<ServerDeletion> deletions;
+    while (query.next()) {
+        deletions.push_back(
+            {query.value(0).toLongLong(), query.value(1).toString(), TimeOf(query.value(2))});
+    }
+    return deletions;
+}
+
 std::vector<TripStart> SchoolServer::Trips() const {
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
                           QStringLiteral("SELECT id::text, pupil, computer, shop, started_at "
-                                         "FROM trips ORDER BY started_at, id"));
+                                         "FROM trips_on_server_clock ORDER BY started_at, id"));
     return ReadTrips(query);
 }
 
@@ -113,46 +147,60 @@ std::vector<EventRow> SchoolServer::Events() const {
         Run(QSqlDatabase::database(connection_, false),
             QStringLiteral(
                 "SELECT e.id::text, e.trip_id::text, e.sequence, e.at, e.kind, e.detail::text "
-                "FROM events e JOIN trips t ON t.id = e.trip_id "
+                "FROM events_on_server_clock e JOIN trips t ON t.id = e.trip_id "
                 "ORDER BY t.started_at, t.id, e.sequence"));
     return ReadEvents(query);
 }
 
 QString SchoolServer::Version() const {
-    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
-                          QStringLiteral("SELECT (SELECT count(*) FROM trips), (SELECT count(*) "
-                                         "FROM events), (SELECT max(at) FROM events)::text"));
+    QSqlQuery query =
+        Run(QSqlDatabase::database(connection_, false),
+            QStringLiteral("SELECT (SELECT count(*) FROM trips), (SELECT count(*) "
+                           "FROM events), (SELECT max(received_at) FROM events)::text"));
     return FirstRowJoined(query);
 }
 
 int SchoolServer::DeletePupil(const QString& pupil) {
-    // The events go with their trips (ON DELETE CASCADE).
-    return Run(QSqlDatabase::database(connection_, false),
-               QStringLiteral("DELETE FROM trips WHERE pupil = ?"), {pupil})
-        .numRowsAffected();
+    // Leaves the server's deletion record, which every computer applies to its own copy.
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          QStringLiteral("SELECT minaton_delete_pupil(?)"), {pupil});
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
-int SendUnsent(RecordStore& local, SchoolServer& server) {
-    const std::vector<TripStart> trips = local.UnsentTrips();
-    const std::vector<EventRow> events = local.UnsentEvents();
-    // Trip by trip, so that one the teacher has deleted from the server meanwhile holds up no
-    // other: its late events are dropped, as the teacher wanted the trip gone.
-    std::map<QString, std::pair<std::vector<TripStart>, std::vector<EventRow>>> byTrip;
-    for (const TripStart& trip : trips) byTrip[trip.id].first.push_back(trip);
-    for (const EventRow& event : events) byTrip[event.tripId].second.push_back(event);
+int SendUnsent(RecordStore& local, SchoolServer& server, std::set<QString>* refused,
+               const std::function<bool()>& more) {
+    std::set<QString> refusedHere;
+    if (refused == nullptr) refused = &refusedHere;
+    // How far this computer's clock is off the server's, to judge a deletion by.
+    const QDateTime here = QDateTime::currentDateTime();
+    const qint64 offsetMs = here.msecsTo(server.Now());
+    for (const ServerDeletion& deletion :
+         server.DeletionsSince(local.Note(kDeletionsNote).toLongLong())) {
+        local.DeleteTripsBefore(deletion.pupilDigest, deletion.deletedAt.addMSecs(-offsetMs));
+        local.SetNote(kDeletionsNote, QString::number(deletion.id));
+    }
     int sent = 0;
-    for (const auto& [tripId, records] : byTrip) {
-        try {
-            server.Add(records.first, records.second);
-        } catch (const TripGone&) {
-            if (!records.first.empty()) throw;  // not deleted: sent with its trip, yet refused
+    while (!more || more()) {
+        std::vector<UnsentTrip> batch =
+            local.Unsent(kTripsARound + static_cast<int>(refused->size()));
+        std::erase_if(batch,
+                      [&](const UnsentTrip& trip) { return refused->count(trip.start.id) > 0; });
+        if (batch.empty()) break;
+        for (const UnsentTrip& trip : batch) {
+            if (more && !more()) return sent;
+            try {
+                server.Add(trip, QDateTime::currentDateTime());
+            } catch (const RecordRefused& refusal) {
+                refused->insert(trip.start.id);
+                ReportRecordProblem(QString::fromUtf8(refusal.what()));
+                continue;
+            }
+            // Should this note fail, the next send repeats them and the server skips them.
+            std::vector<QString> ids{trip.start.id};
+            for (const EventRow& event : trip.events) ids.push_back(event.id);
+            local.MarkSent(ids);
+            sent += static_cast<int>(ids.size());
         }
-        // Should this note fail, the next send repeats them and the server skips them.
-        std::vector<QString> ids;
-        for (const TripStart& trip : records.first) ids.push_back(trip.id);
-        for (const EventRow& event : records.second) ids.push_back(event.id);
-        local.MarkSent(ids);
-        sent += static_cast<int>(ids.size());
     }
     return sent;
 }

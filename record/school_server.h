@@ -2,29 +2,51 @@
 // service file, so that no password is kept in the project's settings.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "record/record_store.h"
 
 namespace minaton {
 
+// The server's tables this build needs (server_schema.sql brings older ones up to it).
+inline constexpr int kServerSchemaVersion = 2;
+
 // Whether `service` can only name a service (letters, digits, "-", "_", "."), and never add
 // other connection settings.
 bool IsServiceName(const QString& service);
 
+// A pupil whose trips the teacher deleted on the server: the server refuses that pupil's trips
+// begun before `deletedAt`, and every computer removes them from its own record.
+struct ServerDeletion {
+    qint64 id = 0;
+    QString pupilDigest;  // PupilDigest of the name
+    QDateTime deletedAt;  // on the server's clock
+};
+
 class SchoolServer {
 public:
-    // Connects to `service`. Throws RecordFailure.
+    // Connects to `service` and checks that its tables are of kServerSchemaVersion or newer.
+    // Throws RecordFailure.
     explicit SchoolServer(const QString& service);
     ~SchoolServer();
     SchoolServer(const SchoolServer&) = delete;
     SchoolServer& operator=(const SchoolServer&) = delete;
 
-    // Adds what the server lacks in one transaction; what it has already is skipped.
-    void Add(const std::vector<TripStart>& trips, const std::vector<EventRow>& events);
+    // Adds the trip and its events in one transaction; what the server has already, or has
+    // deleted, is skipped. `sentAt` is this computer's clock now, from which the server learns
+    // how far that clock is off.
+    void Add(const UnsentTrip& trip, const QDateTime& sentAt);
 
-    // For the teacher's role. Throw RecordFailure.
+    // The server's clock now.
+    QDateTime Now() const;
+    // The deletions after the one numbered `after`, oldest first.
+    std::vector<ServerDeletion> DeletionsSince(qint64 after) const;
+
+    // For the teacher's role, on the server's clock. Throw RecordFailure.
     std::vector<TripStart> Trips() const;
     std::vector<EventRow> Events() const;
     // Changes whenever a trip or an event is added or removed.
@@ -35,7 +57,18 @@ private:
     QString connection_;
 };
 
-// Sends what `local` has not sent yet; the number of records sent. Throws RecordFailure.
-int SendUnsent(RecordStore& local, SchoolServer& server);
+// The server refused a record for what it holds (a check or a right it lacks), not for being
+// away: sending it again will not help.
+class RecordRefused : public RecordFailure {
+public:
+    using RecordFailure::RecordFailure;
+};
+
+// Applies the server's new deletions to `local`, then sends what `local` has not sent yet,
+// trip by trip; the number of records sent. A trip the server refuses is reported, added to
+// `refused` and left unsent; `more` is asked between trips whether to go on. Throws
+// RecordFailure.
+int SendUnsent(RecordStore& local, SchoolServer& server, std::set<QString>* refused = nullptr,
+               const std::function<bool()>& more = {});
 
 }  // namespace minaton

@@ -27,14 +27,22 @@ public:
     // after each record is written (to wake the sender).
     TripRecorder(const QString& path, const QString& shop, const QString& pupil,
                  const QString& computer, std::function<void()> written = {});
-    // Writes what is still waiting, for a moment at most, and stops.
+    // Finish(kPatienceAtTheEnd).
     ~TripRecorder() override;
+
+    // What the end of a program allows: a second in all, half of it for a signal.
+    static constexpr std::chrono::milliseconds kPatienceAtTheEnd{700};
+    static constexpr std::chrono::milliseconds kPatienceOnASignal{300};
 
     void Note(const TripEvent& event) override;
 
     // Waits until everything noted so far is written or has failed (for tests and the end).
     // True when nothing is left waiting.
     bool Settle(std::chrono::milliseconds patience);
+
+    // Gives the writer `patience` more, stops it, and keeps what it could not write in a
+    // pending file beside the record for the next program. Nothing is noted after it.
+    void Finish(std::chrono::milliseconds patience);
 
     const QString& TripId() const { return trip_.id; }
     // Whether the trip's end was noted.
@@ -44,6 +52,8 @@ private:
     using Job = std::variant<TripStart, EventRow>;
 
     void Write();
+    // Writes one job; the problem, empty when it was written.
+    QString WriteOne(const Job& job);
 
     const QString path_;
     const std::function<void()> written_;
@@ -51,11 +61,16 @@ private:
     int sequence_ = 0;
     bool ended_ = false;
 
+    // The writer's own.
+    std::unique_ptr<RecordStore> store_;
+    bool checked_ = false;
+
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> waiting_;
     bool busy_ = false;  // the writer is on a job
     bool stopping_ = false;
+    bool finished_ = false;
     std::thread writer_;
 };
 

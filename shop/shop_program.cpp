@@ -1,8 +1,11 @@
 #include "shop/shop_program.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/desktop_services.h"
+#include "platform/end_signals.h"
 #include "platform/program_main.h"
 #include "record/class_settings.h"
 #include "record/record_sender.h"
@@ -44,26 +47,40 @@ int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) 
     // The recorder goes first, as it wakes the sender.
     std::unique_ptr<RecordSender> sender;
     std::unique_ptr<TripRecorder> recorder;
-    const int code = RunProgram(argc, argv, program, forms, [&](PlatformServices& services) {
-        std::function<void()> written;
-        if (!settings.server.isEmpty()) {
-            sender = std::make_unique<RecordSender>(kRecordFile, settings.server);
-            written = [&sender] { sender->Wake(); };
-        }
-        recorder = std::make_unique<TripRecorder>(kRecordFile, QString::fromUtf8(program),
-                                                  settings.Pupil(), ThisComputer(), written);
-        BeforeFatalExit([&recorder] {
-            recorder->Note(trip_events::TripEnded(false, QStringLiteral("エラー")));
-            recorder->Settle(std::chrono::seconds(2));
-        });
-        auto flow = std::make_unique<ShopProgram>(shop, services, *recorder, settings.School());
-        flow->Start();
-        return std::unique_ptr<ScreenFlow>(std::move(flow));
-    });
     // Ended some other way than by 終わり: the trip is kept as cut off.
-    if (recorder && !recorder->Ended()) {
-        recorder->Note(trip_events::TripEnded(false, QStringLiteral("プログラムの終了")));
-    }
+    const auto endTrip = [&recorder](const QString& how, std::chrono::milliseconds patience) {
+        if (!recorder) return;
+        if (!recorder->Ended()) recorder->Note(trip_events::TripEnded(false, how));
+        recorder->Finish(patience);
+    };
+    const int code = RunProgram(
+        argc, argv, program, forms,
+        [&](PlatformServices& services) {
+            std::function<void()> written;
+            if (!settings.server.isEmpty()) {
+                sender = std::make_unique<RecordSender>(kRecordFile, settings.server);
+                written = [&sender] { sender->Wake(); };
+            }
+            recorder = std::make_unique<TripRecorder>(kRecordFile, QString::fromUtf8(program),
+                                                      settings.Pupil(), ThisComputer(), written);
+            BeforeFatalExit(
+                [&endTrip] { endTrip(QStringLiteral("エラー"), TripRecorder::kPatienceAtTheEnd); });
+            BeforeSignalExit([&endTrip] {
+                endTrip(QStringLiteral("プログラムの終了"), TripRecorder::kPatienceOnASignal);
+            });
+            auto flow = std::make_unique<ShopProgram>(shop, services, *recorder, settings.School());
+            flow->Start();
+            return std::unique_ptr<ScreenFlow>(std::move(flow));
+        },
+        [&] {
+            endTrip(QStringLiteral("プログラムの終了"), TripRecorder::kPatienceAtTheEnd);
+            // The trip's end goes to the school server now; a server that holds the sender
+            // past its time does not hold the program, whose files are all written.
+            if (sender && !sender->Stop(RecordSender::kPatienceAtTheEnd)) {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
+        });
     return code;
 }
 
