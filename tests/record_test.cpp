@@ -1,11 +1,23 @@
 // The learning record: what a trip leaves in the database, and that a record which cannot be
 // written never holds the pupil.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
 #include <chrono>
 #include <set>
 
+#include "record/pending_records.h"
+#include "record/record_problems.h"
 #include "record/record_store.h"
 #include "record/trip_events.h"
 #include "record/trip_recorder.h"
@@ -113,6 +125,248 @@ TEST(TripRecord, EndsPromptlyWhenTheRecordStaysUnwritable) {
     }
     ::testing::internal::GetCapturedStderr();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 4s);
+}
+
+// Runs `sql` on the record through a connection of the test's own, kept open until `done`.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& sql) {
+        database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        database_.setDatabaseName(kRecordFile);
+        EXPECT_TRUE(database_.open());
+        QSqlQuery query(database_);
+        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+    }
+    ~OtherProgram() {
+        QSqlQuery(database_).exec(QStringLiteral("COMMIT"));
+        database_.close();
+        database_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    QSqlDatabase& Database() { return database_; }
+
+private:
+    static inline const QString kName = QStringLiteral("other-program");
+    QSqlDatabase database_;
+};
+
+QStringList PendingFiles() {
+    return QDir().entryList({QStringLiteral("learning-record-pending-*.json")}, QDir::Files);
+}
+
+std::vector<QString> KindsOf(const QString& tripId) {
+    std::vector<QString> kinds;
+    for (const EventRow& row : RecordStore(kRecordFile).Events()) {
+        if (row.tripId == tripId) kinds.push_back(row.kind);
+    }
+    return kinds;
+}
+
+TEST(TripRecord, ARecordOfTheFirstVersionIsBroughtUpToDateWithWhatWasUnsentKept) {
+    testing::WorkDir dir;
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(MINATON_FIXTURES "/learning-record-v1.sqlite"), kRecordFile));
+    QFile::setPermissions(kRecordFile, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        RecordStore store(kRecordFile);
+        EXPECT_EQ(store.Trips().size(), 2u);
+        EXPECT_EQ(store.Events().size(), 6u);
+        // The fixture's first trip was sent with its first two events; the rest was not.
+        EXPECT_EQ(store.UnsentCount(), 5);
+        const std::vector<UnsentTrip> unsent = store.Unsent(10);
+        ASSERT_EQ(unsent.size(), 2u);
+        std::size_t events = 0;
+        for (const UnsentTrip& trip : unsent) events += trip.events.size();
+        EXPECT_EQ(events, 4u);
+    }
+    // Opened again, nothing changes; a new trip goes on top.
+    {
+        TripRecorder recorder(kRecordFile, QStringLiteral("grocer"), QStringLiteral("hanako"),
+                              QStringLiteral("pc1"));
+        recorder.Note(events::BudgetSet(500));
+    }
+    OtherProgram look(QStringLiteral("PRAGMA user_version"));
+    QSqlQuery query(look.Database());
+    ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+    EXPECT_EQ(query.value(0).toInt(), kRecordSchemaVersion);
+    ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("wal"));
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM outbox")) && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 7);
+}
+
+TEST(TripRecord, ARecordOfANewerVersionIsLeftAsItIs) {
+    testing::WorkDir dir;
+    { RecordStore made(kRecordFile); }
+    { OtherProgram newer(QStringLiteral("PRAGMA user_version = 99")); }
+    EXPECT_THROW(RecordStore{kRecordFile}, RecordFailure);
+}
+
+// Whatever stands at the record's names, nothing is opened through it: the trip's records wait
+// in a pending file, and the program ends promptly.
+TEST(TripRecord, LinksPipesAndFoldersAmongTheRecordsFilesAreNeverOpened) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reported;
+    };
+    const QString outside = QDir::temp().filePath(
+        QStringLiteral("outside-%1.sqlite").arg(QCoreApplication::applicationPid()));
+    const Case cases[] = {
+        {"the record a link to a database elsewhere",
+         [&] {
+             { RecordStore elsewhere(outside); }
+             QFile::link(outside, kRecordFile);
+         },
+         "is a link"},
+        {"a pipe for the journal",
+         [] { mkfifo((kRecordFile + QStringLiteral("-journal")).toUtf8().constData(), 0644); },
+         "not a regular file"},
+        {"a pipe for the WAL",
+         [] { mkfifo((kRecordFile + QStringLiteral("-wal")).toUtf8().constData(), 0644); },
+         "not a regular file"},
+        {"a link for the shared memory",
+         [] { QFile::link(QStringLiteral("/dev/zero"), kRecordFile + QStringLiteral("-shm")); },
+         "is a link"},
+        {"a folder for the record", [] { QDir().mkpath(kRecordFile + QStringLiteral("/x")); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::WorkDir dir;
+        QFile::remove(outside);
+        c.make();
+        ::testing::internal::CaptureStderr();
+        const auto before = std::chrono::steady_clock::now();
+        {
+            TripRecorder recorder(kRecordFile, QStringLiteral("grocer"), QStringLiteral("hanako"),
+                                  QStringLiteral("pc1"));
+            recorder.Note(events::BudgetSet(1000));
+            recorder.Note(events::TripEnded(true, QStringLiteral("終わり")));
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+        EXPECT_NE(said.find(c.reported), std::string::npos) << said;
+        EXPECT_EQ(PendingFiles().size(), 1u) << "the trip was not kept";
+        if (QFile::exists(outside)) {
+            EXPECT_TRUE(RecordStore(outside).Trips().empty()) << "written through the link";
+        }
+    }
+    QFile::remove(outside);
+}
+
+// Another program holds the record (BEGIN EXCLUSIVE) as the trip ends: the end waits in a pending
+// file, and the next program takes it in, once.
+TEST(TripRecord, AnEndTheLockedRecordCouldNotTakeWaitsForTheNextProgram) {
+    testing::WorkDir dir;
+    QString tripId;
+    {
+        TripRecorder recorder(kRecordFile, QStringLiteral("grocer"), QStringLiteral("hanako"),
+                              QStringLiteral("pc1"));
+        tripId = recorder.TripId();
+        recorder.Note(events::BudgetSet(1000));
+        ASSERT_TRUE(recorder.Settle(5s));
+        OtherProgram holder(QStringLiteral("BEGIN EXCLUSIVE"));
+        recorder.Note(events::Payment({}, 240, 240, events::kExact, 0));
+        recorder.Note(events::TripEnded(true, QStringLiteral("終わり")));
+        const auto before = std::chrono::steady_clock::now();
+        ::testing::internal::CaptureStderr();
+        recorder.Finish(TripRecorder::kPatienceAtTheEnd);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 1500ms);
+        ASSERT_EQ(PendingFiles().size(), 1u);
+    }
+    EXPECT_EQ(KindsOf(tripId), (std::vector<QString>{events::kBudgetSet}));
+    {
+        RecordStore next(kRecordFile);
+        EXPECT_EQ(MergePending(next, kRecordFile), 1);
+        EXPECT_EQ(MergePending(next, kRecordFile), 0);
+    }
+    EXPECT_TRUE(PendingFiles().isEmpty());
+    EXPECT_EQ(KindsOf(tripId),
+              (std::vector<QString>{events::kBudgetSet, events::kPayment, events::kTripEnded}));
+    EXPECT_EQ(RecordStore(kRecordFile).UnsentCount(), 4) << "merged rows are to be sent";
+}
+
+TEST(TripRecord, ADamagedRecordIsMovedAsideAndANewOneStarted) {
+    testing::WorkDir dir;
+    {
+        TripRecorder first(kRecordFile, QStringLiteral("grocer"), QStringLiteral("hanako"),
+                           QStringLiteral("pc1"));
+        for (int i = 0; i < 300; ++i) first.Note(events::BudgetRefused(QString(200, 'x')));
+    }
+    { OtherProgram checkpoint(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }
+    // A page in the middle of the file overwritten.
+    {
+        QFile file(kRecordFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 8 * 4096);
+        file.seek(4 * 4096);
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    ::testing::internal::CaptureStderr();
+    QString second;
+    {
+        TripRecorder recorder(kRecordFile, QStringLiteral("diner"), QStringLiteral("taro"),
+                              QStringLiteral("pc1"));
+        second = recorder.TripId();
+        recorder.Note(events::BudgetSet(700));
+        EXPECT_TRUE(recorder.Settle(5s));
+    }
+    ::testing::internal::GetCapturedStderr();
+    const QStringList aside =
+        QDir().entryList({QStringLiteral("learning-record-damaged-*.sqlite")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << "the damaged record was not kept aside";
+    const std::vector<TripStart> trips = RecordStore(kRecordFile).Trips();
+    ASSERT_EQ(trips.size(), 1u);
+    EXPECT_EQ(trips.front().id, second);
+    EXPECT_TRUE(RecentRecordProblems().join('\n').contains(aside.front()))
+        << "the teacher is not told";
+}
+
+// The problems file is only ever read from its end, and replaced whole rather than cut in place.
+TEST(RecordProblems, AHugeFileIsReadFromItsEndAndALinkedOneIsReplacedNotCut) {
+    testing::WorkDir dir;
+    // A gigabyte, sparse: read whole it would take a gigabyte of memory.
+    {
+        QFile huge(kProblemsFile);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(1024LL * 1024 * 1024));
+        huge.seek(huge.size() - 40);
+        huge.write("\n2026-01-01 00:00:00 the last problem\n");
+    }
+    EXPECT_EQ(RecentRecordProblems().value(0),
+              QStringLiteral("2026-01-01 00:00:00 the last problem"));
+    ReportRecordProblem(QStringLiteral("one more"));
+    EXPECT_LT(QFileInfo(kProblemsFile).size(), 64 * 1024);
+    EXPECT_TRUE(RecentRecordProblems().last().endsWith(QStringLiteral("one more")));
+
+    // A second name for a file of someone else's, and a link to one: that file stays whole.
+    for (const bool hard : {true, false}) {
+        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+        QFile::remove(kProblemsFile);
+        const QString outside = QDir::current().filePath(QStringLiteral("outside.txt"));
+        const QByteArray bytes(140000, 'o');
+        {
+            QFile file(outside);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        if (hard) {
+            ASSERT_EQ(::link(outside.toUtf8().constData(), kProblemsFile.toUtf8().constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(outside, kProblemsFile));
+        }
+        ::testing::internal::CaptureStderr();
+        ReportRecordProblem(QStringLiteral("through a link"));
+        ::testing::internal::GetCapturedStderr();
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        EXPECT_FALSE(QFileInfo(kProblemsFile).isSymLink());
+        EXPECT_TRUE(RecentRecordProblems().last().endsWith(QStringLiteral("through a link")));
+        QFile::remove(outside);
+    }
 }
 
 }  // namespace

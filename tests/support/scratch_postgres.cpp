@@ -65,6 +65,13 @@ void WriteFile(const QString& path, const QByteArray& bytes, QFileDevice::Permis
     }
 }
 
+void AppendToFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()) {
+        Fail("cannot add to " + path + ": " + file.errorString());
+    }
+}
+
 QString ConfString(QString value) {
     value.replace('\\', QStringLiteral("\\\\")).replace('\'', QStringLiteral("''"));
     return '\'' + value + '\'';
@@ -155,6 +162,19 @@ QString ScratchPostgres::Psql(const QString& service, const QString& sql, bool* 
     QString text = outcome.ok ? outcome.out : outcome.err;
     while (text.endsWith('\n')) text.chop(1);
     return text;
+}
+
+void ScratchPostgres::AddService(const QString& service, const QString& user,
+                                 const QString& password, const QString& database) const {
+    AppendToFile(ServiceFile(),
+                 QStringLiteral("[%1]\nhost=%2\nport=%3\ndbname=%4\nuser=%5\n\n")
+                     .arg(service, dir_.path(), QString::number(port_), database, user)
+                     .toUtf8());
+    if (!password.isEmpty()) {
+        AppendToFile(PasswordFile(), (PassField(dir_.path()) + ':' + QString::number(port_) +
+                                      ":*:" + PassField(user) + ':' + PassField(password) + '\n')
+                                         .toUtf8());
+    }
 }
 
 void ScratchPostgres::Stop() {

@@ -43,6 +43,12 @@ public:
     // *ok false.
     QString Psql(const QString& service, const QString& sql, bool* ok = nullptr) const;
 
+    // Adds a service to ServiceFile() for `user` in `database`, with the user's password in
+    // PasswordFile() when one is given: for the logins and databases a test makes itself.
+    // Throws std::runtime_error.
+    void AddService(const QString& service, const QString& user, const QString& password = {},
+                    const QString& database = QStringLiteral("minaton")) const;
+
     // Takes the server down (fast shutdown) and brings it back. Throw std::runtime_error.
     void Stop();
     void Start();
