@@ -3,21 +3,7 @@
 # ended, and a trip whose record cannot be written, which goes on exactly as without one.
 source "$(dirname "$0")/lib.sh"
 start_display
-record="$WORK/learning-record.sqlite"
 
-# Runs SQL on the record and prints the rows, one per line, fields split by |.
-query() {
-  /usr/bin/python3 - "$record" "$1" <<'PY'
-import sqlite3, sys
-with sqlite3.connect(sys.argv[1]) as db:
-    for row in db.execute(sys.argv[2]):
-        print("|".join(str(field) for field in row))
-PY
-}
-events_of_last_trip() {
-  query "SELECT e.kind, e.detail FROM events e JOIN trips t ON t.id = e.trip_id
-         WHERE t.started_at = (SELECT max(started_at) FROM trips) ORDER BY e.sequence"
-}
 
 # A whole trip, from the launcher's menu to 終わり.
 start_program lobby

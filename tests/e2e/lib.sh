@@ -157,6 +157,23 @@ exit_code_of() {
   wait "$1" || code=$?
 }
 
+# The learning record of the working directory.
+record="$WORK/learning-record.sqlite"
+
+# Runs SQL on the record and prints the rows, one per line, fields split by |.
+query() {
+  /usr/bin/python3 - "$record" "$1" <<'PY'
+import sqlite3, sys
+with sqlite3.connect(sys.argv[1]) as db:
+    for row in db.execute(sys.argv[2]):
+        print("|".join(str(field) for field in row))
+PY
+}
+events_of_last_trip() {
+  query "SELECT e.kind, e.detail FROM events e JOIN trips t ON t.id = e.trip_id
+         WHERE t.started_at = (SELECT max(started_at) FROM trips) ORDER BY e.sequence"
+}
+
 empty_cart() { printf '""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n0\r\n'; }
 
 reset_family() {

@@ -191,8 +191,8 @@ public:
             return {error.nativeErrorCode().toStdString(), error.databaseText()};
         }
         if (!database.commit()) {
-            const QSqlError error = database.lastError();
-            return {error.nativeErrorCode().toStdString(), error.databaseText()};
+            const QSqlError failed = database.lastError();
+            return {failed.nativeErrorCode().toStdString(), failed.databaseText()};
         }
         return {};
     }

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# No trip's end is lost on this computer: a signal ends a shop with its end written, and a
+# record that is locked, a pipe, a link or on a full disk never takes a trip's records with it
+# nor holds the shop; what it could not take waits for the next program.
+if [ "$(id -u)" = 0 ] && [ -z "${OWN_MOUNTS:-}" ]; then
+  # Mounts of its own, for the small disk below.
+  exec env OWN_MOUNTS=1 unshare --mount --propagation private bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+source "$E2E/cases.sh"
+start_display
+
+pending_files() { find "$WORK" -maxdepth 1 -name 'learning-record-pending-*.json' | wc -l; }
+none_pending() { [ "$(pending_files)" = 0 ]; }
+last_event() { events_of_last_trip | tail -n 1; }
+
+signal_mid_trip() {
+  (cd "$WORK" && exec env --default-signal "$APP_DIR/grocer") 2>>"$LOG" &
+  local shop=$!
+  set_budget "$shop" 1000 くだもの
+  ui set-text "$shop" "$SHOP" "ドラゴンフルーツ（1個 120円）を買う数、単位は個" 2
+  go "$shop" 次へ 野菜
+  kill -TERM "$shop"
+  ends_within "$shop" 1000
+  [ "$(last_event)" = 'trip-ended|{"complete":false,"how":"プログラムの終了"}' ] ||
+    fail "the trip's end: $(events_of_last_trip)"
+}
+
+# Another program holds the record (BEGIN EXCLUSIVE) as the pupil presses 終わり.
+locked_at_the_end() {
+  reset_family ""
+  start_program grocer
+  local shop=$started
+  shop_to_register "$shop" 2
+  ui set-text "$shop" "$SHOP" "出す1000円札の数（枚）" 1
+  ui press "$shop" "$SHOP" 支払い
+  expect_mark "$shop" "$MARK_RIGHT" "1000 yen for 240 was not accepted"
+  /usr/bin/python3 - "$record" "$RUN/locked" <<'PY' &
+import sqlite3, sys, time, pathlib
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("BEGIN EXCLUSIVE")
+pathlib.Path(sys.argv[2]).touch()
+time.sleep(30)
+PY
+  local holder=$!
+  wait_for 10 "the record was not locked" test -e "$RUN/locked"
+  ui press "$shop" "$SHOP" 終わり
+  answer_yes "$shop" "お買い物ソフト「ミナトン」"
+  ends_within "$shop" 2000
+  kill "$holder"
+  wait "$holder" 2>/dev/null || true
+  [ "$(pending_files)" = 1 ] || fail "the trip's end was not kept"
+  [ "$(last_event)" != 'trip-ended|{"complete":true,"how":"終わり"}' ] || fail "locked, yet written"
+  # The next program takes it in.
+  start_program lobby
+  wait_for 10 "the launcher did not take the pending end in" none_pending
+  [ "$(last_event)" = 'trip-ended|{"complete":true,"how":"終わり"}' ] ||
+    fail "the trip's end after the launcher: $(events_of_last_trip)"
+}
+
+# A pipe where SQLite keeps its journal beside a record of the first version: never opened,
+# reported, and neither the shop nor the teacher's program waits on it.
+pipe_for_the_journal() {
+  cp "$E2E/../fixtures/learning-record-v1.sqlite" "$record"
+  mkfifo "$record-journal"
+  reset_family ""
+  start_program grocer
+  trip_through_food_section "$started"
+  grep -q "learning-record.sqlite-journal: is not a regular file" "$WORK/learning-record-problems.txt" ||
+    fail "the pipe was not reported to the teacher"
+  [ "$(pending_files)" = 1 ] || fail "the trip was not kept"
+  local csv
+  csv=$(cd "$WORK" && timeout 10 "$APP_DIR/teacher" --export-csv "$RUN/out.csv" 2>&1) && fail "exported through a pipe"
+  [[ $csv == *"not a regular file"* ]] || fail "the teacher's program said: $csv"
+}
+
+# The record a link to a database outside the folder: nothing is written there.
+linked_record() {
+  /usr/bin/python3 -c 'import sqlite3,sys; sqlite3.connect(sys.argv[1]).execute("CREATE TABLE mine (x)")' "$RUN/outside.sqlite"
+  local before
+  before=$(md5sum <"$RUN/outside.sqlite")
+  ln -s "$RUN/outside.sqlite" "$record"
+  reset_family ""
+  start_program grocer
+  trip_through_food_section "$started"
+  [ "$(md5sum <"$RUN/outside.sqlite")" = "$before" ] || fail "written through the link"
+  [ ! -e "$RUN/outside.sqlite-wal" ] || fail "a WAL was made beside the linked database"
+  grep -q "learning-record.sqlite: is a link" "$LOG" || fail "the link was not reported"
+  [ "$(pending_files)" = 1 ] || fail "the trip was not kept"
+}
+
+# Less than 1 MiB free: the pupil's budget and carts are written, the record and its problems
+# are not, and the shop says so once on stderr.
+nearly_full_disk() {
+  [ -n "${OWN_MOUNTS:-}" ] || exit "$SKIP"
+  mount -t tmpfs -o size=3m tmpfs "$WORK"
+  dd if=/dev/zero of="$WORK/filler" bs=1k count=$((3 * 1024 - 700)) status=none 2>/dev/null || true
+  reset_family ""
+  start_program grocer
+  trip_through_food_section "$started"
+  [ "$(cat "$WORK/yosan.txt")" = "$(printf '1000\r\n')" ] || fail "the budget was not written"
+  [ ! -e "$record" ] || fail "the record was written on a full disk"
+  [ ! -e "$WORK/learning-record-problems.txt" ] || fail "the problems were written on a full disk"
+  grep -q "less than 1 MiB free" "$LOG" || fail "nothing said on stderr"
+}
+nearly_full_disk_case() {
+  local status=0
+  (nearly_full_disk) || status=$?
+  umount "$WORK" 2>/dev/null || true
+  return "$status"
+}
+
+run_case "SIGTERM in the middle of a trip writes its end" signal_mid_trip
+run_case "a lock held at the trip's end" locked_at_the_end
+run_case "a pipe for the journal" pipe_for_the_journal
+run_case "the record a link to a database elsewhere" linked_record
+run_case "a nearly full disk" nearly_full_disk_case
+finish_cases
