@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <utility>
 
+#include "record/pending_records.h"
 #include "record/record_store.h"
 #include "record/trip_events.h"
 #include "teacher/trip_story.h"
@@ -59,16 +60,22 @@ QString TeacherRecord::Where() const {
 
 template <typename Read>
 auto TeacherRecord::Reading(Read read) {
-    if (!FromServer()) {
-        using Result = decltype(read(std::declval<RecordStore&>()));
-        if (!RecordHere()) return Result{};
-        RecordStore here(kRecordFile);
-        return read(here);
-    }
     try {
+        if (!FromServer()) {
+            using Result = decltype(read(std::declval<RecordStore&>()));
+            if (!RecordHere()) return Result{};
+            if (!local_) {
+                local_ = std::make_unique<RecordStore>(kRecordFile);
+                // What a shop could not write as it ended is shown with the rest.
+                MergePending(*local_, kRecordFile);
+            }
+            return read(*local_);
+        }
         if (!server_) server_ = std::make_unique<SchoolServer>(service_);
         return read(*server_);
     } catch (const RecordFailure&) {
+        // Connected afresh at the next reading.
+        local_.reset();
         server_.reset();
         throw;
     }

@@ -33,12 +33,13 @@ public:
     int UnsentHere() const;
 
 private:
-    // Runs `read` on the record read: the school server, kept connected between calls and
-    // connected afresh after a failure, or this computer's file (nothing when it is absent).
+    // Runs `read` on the record read: the school server or this computer's file (nothing when
+    // it is absent), each kept open between calls and opened afresh after a failure.
     template <typename Read>
     auto Reading(Read read);
 
     const QString service_;
+    std::unique_ptr<RecordStore> local_;
     std::unique_ptr<SchoolServer> server_;
 };
 

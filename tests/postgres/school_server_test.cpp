@@ -11,7 +11,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "record/class_settings.h"
@@ -115,7 +117,8 @@ TEST_F(SchoolServerTest, AServerAwayDuringATripGetsItAfterwardsAndAResendAddsNot
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lost"));
         local.setDatabaseName(kRecordFile);
         ASSERT_TRUE(local.open());
-        QSqlQuery(local).exec(QStringLiteral("DELETE FROM sent"));
+        QSqlQuery(local).exec(QStringLiteral("INSERT INTO outbox SELECT id, id FROM trips"));
+        QSqlQuery(local).exec(QStringLiteral("INSERT INTO outbox SELECT id, trip_id FROM events"));
         local.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("lost"));
@@ -208,6 +211,83 @@ TEST_F(SchoolServerTest, LateEventsOfATripTheTeacherDeletedHoldUpNoOtherTrip) {
     EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM trips")), 1);
     EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM trips WHERE pupil = 'たろう'")),
               1);
+}
+
+// The teacher deletes a pupil while another computer still holds that pupil's trips unsent:
+// the pupil does not come back, and every computer's own copy goes too; a trip after the
+// deletion is kept as any other.
+TEST_F(SchoolServerTest, ADeletedPupilStaysDeletedOnEveryComputer) {
+    Computer sentBefore, holdingUnsent;
+    sentBefore.Trip(QStringLiteral("はなこ"), kPupils);
+    holdingUnsent.Enter();
+    {
+        TripRecorder recorder(kRecordFile, QStringLiteral("diner"), QStringLiteral("はなこ"),
+                              QStringLiteral("pc-2"));
+        recorder.Note(events::BudgetSet(500));
+    }
+    ASSERT_EQ(Unsent(holdingUnsent.Record()), 2);
+    EXPECT_EQ(SchoolServer(kTeacher).DeletePupil(QStringLiteral("はなこ")), 1);
+
+    for (const Computer* computer : {&sentBefore, &holdingUnsent}) {
+        computer->Enter();
+        RecordSender sender(kRecordFile, kPupils);
+        ASSERT_TRUE(sender.WaitUntilSent(15s));
+        EXPECT_TRUE(RecordStore(kRecordFile).Trips().empty()) << "the local copy stayed";
+        EXPECT_EQ(Unsent(kRecordFile), 0);
+    }
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM trips")), 0);
+
+    // A trip of the pupil's after the deletion is an ordinary trip.
+    holdingUnsent.Trip(QStringLiteral("はなこ"), kPupils);
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM trips")), 1);
+    EXPECT_EQ(RecordStore(holdingUnsent.Record()).Trips().size(), 1u);
+}
+
+// A computer whose clock is off sends its trip as it happens: the teacher sees it at the time
+// the server knows, still going on, on today's date.
+TEST_F(SchoolServerTest, AComputerClockOffIsReadByTheServersClock) {
+    Computer teacher;
+    teacher.Enter();
+    ClassSettings settings;
+    settings.server = kPupils;
+    settings.teacherServer = kTeacher;
+    ASSERT_TRUE(SaveClassSettings(settings));
+    const std::pair<const char*, qint64> clocks[] = {{"three hours slow", -3 * 3600},
+                                                     {"a day ahead", 24 * 3600}};
+    for (const auto& [name, offset] : clocks) {
+        SCOPED_TRACE(name);
+        const QDateTime wrongNow = QDateTime::currentDateTime().addSecs(offset);
+        UnsentTrip trip{
+            {QUuid::createUuid().toString(QUuid::WithoutBraces), QString::fromLatin1(name),
+             QStringLiteral("pc-clock"), QStringLiteral("grocer"), wrongNow.addSecs(-60)},
+            {}};
+        trip.events.push_back({QUuid::createUuid().toString(QUuid::WithoutBraces), trip.start.id, 1,
+                               wrongNow, events::kBudgetSet, events::BudgetSet(800).detail});
+        SchoolServer(kPupils).Add(trip, wrongNow);
+    }
+    QProcess program;
+    program.setProcessEnvironment(server_->ClientEnvironment());
+    program.setWorkingDirectory(teacher.Path(QString()));
+    program.start(QStringLiteral(MINATON_TEACHER_PROGRAM),
+                  {QStringLiteral("--export-csv"), teacher.Path(QStringLiteral("class.csv"))});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    QFile csv(teacher.Path(QStringLiteral("class.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"));
+    int seen = 0;
+    for (const QString& line : lines) {
+        if (!line.contains(QStringLiteral("pc-clock"))) continue;
+        ++seen;
+        const QStringList fields = line.split(QStringLiteral("\",\""));
+        ASSERT_GE(fields.size(), 7) << line.toStdString();
+        const QDateTime started =
+            QDateTime::fromString(fields[5], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        EXPECT_LT(std::abs(started.secsTo(QDateTime::currentDateTime())), 5 * 60)
+            << line.toStdString();
+        EXPECT_EQ(fields[6], QStringLiteral("買い物中")) << line.toStdString();
+    }
+    EXPECT_EQ(seen, 2);
 }
 
 }  // namespace
