@@ -223,6 +223,8 @@ CREATE OR REPLACE FUNCTION minaton_guard_trip() RETURNS trigger
 AS $$
 DECLARE
     shift interval;
+    -- As text of the column's collation, so that the index serves the count below.
+    sender text := session_user;
 BEGIN
     IF NOT char_length(NEW.pupil) BETWEEN 1 AND 100
             OR NEW.pupil ~ '[\u0001-\u001f\u007f-\u009f]' THEN
@@ -242,9 +244,11 @@ BEGIN
     IF NOT minaton_by_owner() AND (
             SELECT count(*) FROM (
                 SELECT FROM trips
-                WHERE login = session_user AND received_at > now() - interval '10 minutes'
+                WHERE login = sender AND received_at > now() - interval '10 minutes'
                 LIMIT 2000) recent) >= 2000 THEN
-        PERFORM minaton_refuse('login', 'login may add at most 2000 trips in 10 minutes');
+        -- Not a bad row but a pause: the sender tries again later.
+        RAISE EXCEPTION USING ERRCODE = 'program_limit_exceeded', COLUMN = 'login',
+            MESSAGE = 'login may add at most 2000 trips in 10 minutes';
     END IF;
 
     -- A trip of a deleted pupil that started before the deletion arrives late: it is dropped, and

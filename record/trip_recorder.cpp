@@ -50,7 +50,14 @@ void TripRecorder::Note(const TripEvent& event) {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         if (event.kind == trip_events::kTripEnded) ended_ = true;
-        if (waiting_.size() >= kMostWaiting) return;
+        if (waiting_.size() >= kMostWaiting) {
+            if (!overflowed_)
+                std::cerr << "learning record: too many records waiting; "
+                             "the trip's later events are not kept"
+                          << std::endl;
+            overflowed_ = true;
+            return;
+        }
         waiting_.push_back(EventRow{NewId(), trip_.id, ++sequence_, QDateTime::currentDateTime(),
                                     event.kind, event.detail});
     }

@@ -60,6 +60,7 @@ private:
     TripStart trip_;
     int sequence_ = 0;
     bool ended_ = false;
+    bool overflowed_ = false;
 
     // The writer's own.
     std::unique_ptr<RecordStore> store_;

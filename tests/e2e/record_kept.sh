@@ -89,6 +89,32 @@ linked_record() {
   [ "$(pending_files)" = 1 ] || fail "the trip was not kept"
 }
 
+# A record with a damaged page: put aside with its date, a new one started, the teacher told.
+damaged_record() {
+  cp "$E2E/../fixtures/learning-record-v1.sqlite" "$record"
+  printf 'damaged%.0s' $(seq 600) | dd of="$record" bs=1 seek=8192 conv=notrunc status=none
+  reset_family ""
+  start_program grocer
+  trip_through_food_section "$started"
+  ls "$WORK"/learning-record-damaged-*.sqlite >/dev/null 2>&1 || fail "the damaged record was not kept aside"
+  [ "$(query "SELECT count(*) FROM trips")" = 1 ] || fail "no new record: $(query "SELECT count(*) FROM trips")"
+  [ "$(last_event)" = 'trip-ended|{"complete":true,"how":"終わり"}' ] || fail "the trip: $(events_of_last_trip)"
+  grep -q "learning-record-damaged-" "$WORK/learning-record-problems.txt" || fail "the teacher is not told"
+}
+
+# A gigabyte of problems (sparse) while the record cannot be written: the shop reads none of
+# it, its trip ends as always, and the file is replaced by its newest lines.
+huge_problems_file() {
+  truncate -s 1G "$WORK/learning-record-problems.txt"
+  mkdir -p "$record/blocked"
+  reset_family ""
+  start_program grocer
+  trip_through_food_section "$started"
+  [ "$(stat -c %s "$WORK/learning-record-problems.txt")" -lt 65536 ] || fail "the problems file was not replaced"
+  grep -q "learning-record.sqlite: is not a regular file" "$WORK/learning-record-problems.txt" ||
+    fail "the problem was not kept"
+}
+
 # Less than 1 MiB free: the pupil's budget and carts are written, the record and its problems
 # are not, and the shop says so once on stderr.
 nearly_full_disk() {
@@ -114,5 +140,7 @@ run_case "SIGTERM in the middle of a trip writes its end" signal_mid_trip
 run_case "a lock held at the trip's end" locked_at_the_end
 run_case "a pipe for the journal" pipe_for_the_journal
 run_case "the record a link to a database elsewhere" linked_record
+run_case "a damaged record" damaged_record
+run_case "a gigabyte of problems" huge_problems_file
 run_case "a nearly full disk" nearly_full_disk_case
 finish_cases

@@ -141,8 +141,14 @@ QString Payment(const QString& handed, int bill, const QString& outcome, int cha
 
 struct Refusal {
     std::string state;  // SQLSTATE; empty when the server took the rows
-    QString message;
+    QString message;    // the server's primary message
 };
+
+Refusal RefusalOf(const QSqlError& error) {
+    QString message = error.databaseText().section(u'\n', 0, 0);
+    if (message.startsWith(QStringLiteral("ERROR:"))) message = message.mid(6).trimmed();
+    return {error.nativeErrorCode().toStdString(), message};
+}
 
 // A computer's connection to the server through a service, sending as its sender does: one trip
 // with its events in one transaction, a row a statement.
@@ -188,12 +194,9 @@ public:
         }
         if (error.isValid()) {
             database.rollback();
-            return {error.nativeErrorCode().toStdString(), error.databaseText()};
+            return RefusalOf(error);
         }
-        if (!database.commit()) {
-            const QSqlError failed = database.lastError();
-            return {failed.nativeErrorCode().toStdString(), failed.databaseText()};
-        }
+        if (!database.commit()) return RefusalOf(database.lastError());
         return {};
     }
 
@@ -278,7 +281,7 @@ TEST_F(ServerGuardTest, ForgedOrOutOfRangeRowsAreRefusedAndValidOnesTaken) {
         forged.forge(row);
         const Refusal refusal = pupils.Send({row});
         EXPECT_EQ(refusal.state, kCheckViolation) << forged.what;
-        EXPECT_TRUE(refusal.message.contains(QLatin1String(forged.field)))
+        EXPECT_TRUE(refusal.message.startsWith(QLatin1String(forged.field) + u' '))
             << forged.what << ": " << refusal.message.toStdString();
     }
 
@@ -310,17 +313,20 @@ TEST_F(ServerGuardTest, ForgedOrOutOfRangeRowsAreRefusedAndValidOnesTaken) {
          "detail"},
         {"sequence 0", eventOf(0, QStringLiteral("budget-set"), "{}"), "sequence"},
         {"sequence 100001", eventOf(100001, QStringLiteral("budget-set"), "{}"), "sequence"},
+        {"infinity",
+         [&eventOf] {
+             Event event = eventOf(5, QStringLiteral("trip-ended"), "{}");
+             event.at = QStringLiteral("infinity");
+             return event;
+         }(),
+         "at"},
     };
     for (const EventCase& forged : eventCases) {
         const Refusal refusal = pupils.Send({}, {forged.row});
         EXPECT_EQ(refusal.state, kCheckViolation) << forged.what;
-        EXPECT_TRUE(refusal.message.contains(QLatin1String(forged.field)))
+        EXPECT_TRUE(refusal.message.startsWith(QLatin1String(forged.field) + u' '))
             << forged.what << ": " << refusal.message.toStdString();
     }
-    Event infinite = eventOf(5, QStringLiteral("trip-ended"), "{}");
-    infinite.at = QStringLiteral("infinity");
-    EXPECT_EQ(pupils.Send({}, {infinite}).state, kCheckViolation);
-
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM trips")), 1);
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM events")), 4);
 }
@@ -337,7 +343,7 @@ TEST_F(ServerGuardTest, APupilsLoginCannotFloodTheServer) {
     EXPECT_TRUE(refused.contains(QStringLiteral("at most"))) << refused.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM trips")), 0);
 
-    Refused(kPupils, addTrips(101));
+    EXPECT_TRUE(Refused(kPupils, addTrips(101)).contains(QStringLiteral("at most 100 rows")));
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM trips")), 0);
     Required(kPupils, addTrips(100));
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM trips")), 100);
@@ -351,7 +357,7 @@ TEST_F(ServerGuardTest, APupilsLoginCannotFloodTheServer) {
             .arg(trip)
             .arg(count);
     };
-    Refused(kPupils, addEvents(101));
+    EXPECT_TRUE(Refused(kPupils, addEvents(101)).contains(QStringLiteral("at most 100 rows")));
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM events")), 0);
     Required(kPupils, addEvents(100));
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM events")), 100);
