@@ -20,7 +20,7 @@ constexpr auto kLookAgainAfter = std::chrono::seconds(2);
 // Deletions on the server are looked for this often even with nothing to send.
 constexpr auto kDeletionsEvery = std::chrono::seconds(60);
 // An idle connection is given back to the server after this.
-constexpr auto kIdleConnection = std::chrono::seconds(60);
+constexpr auto kIdleConnection = std::chrono::seconds(20);
 
 // The record file as it stands: a record moved aside and made anew is opened afresh.
 std::pair<dev_t, ino_t> Identity(const QString& path) {
