@@ -65,6 +65,7 @@ std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& tit
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text,
                                              QMessageBox::Yes | QMessageBox::No, parent);
     box->setDefaultButton(QMessageBox::Yes);
+    box->setTextFormat(Qt::PlainText);
     // Plain はい and いいえ, without the pictures some styles put on standard buttons, and large
     // enough for any pupil to hit.
     for (QAbstractButton* button : box->buttons()) {
@@ -98,6 +99,7 @@ void BeforeFatalExit(std::function<void()> step) { LastStep() = std::move(step);
 void ShowFatalError(const std::string& logLine, const QString& message) {
     std::cerr << QCoreApplication::applicationName().toStdString() << ": " << logLine << std::endl;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("エラー"), message, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     if (LastStep()) LastStep()();
     // Every file was written whole before this point, so nothing is left to tidy.

@@ -138,6 +138,8 @@ void SetLabelBackground(QLabel* label, const QColor& background) {
 QWidget* BuildLabel(QWidget* area, const ControlRow& row) {
     const TextLook& look = row.look;
     auto* label = new QLabel(row.text, area);
+    // A school's name and every message are shown as they are, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(row.at.ToPixels());
     label->setFont(ScreenFont(look.points, look.bold));
     label->setIndent(0);

@@ -21,6 +21,14 @@ constexpr qint64 kMostBytes = 64 * 1024;
 constexpr qint64 kKeptBytes = 16 * 1024;
 // Only the end of the file is ever read.
 constexpr qint64 kReadBytes = 16 * 1024;
+constexpr qsizetype kLongestProblem = 1000;
+
+// A problem is one line of sane length, however long what it quotes.
+QString OneLine(QString problem) {
+    problem.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (problem.size() > kLongestProblem) problem = problem.left(kLongestProblem) + QChar(u'…');
+    return problem;
+}
 
 std::mutex& FileMutex() {
     static std::mutex mutex;
@@ -54,8 +62,7 @@ bool Append(const QString& path, const QByteArray& line) {
 void ReportRecordProblem(const QString& problem, const QString& path) {
     const QByteArray line =
         (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-         QLatin1Char(' ') + QString(problem).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
-         QLatin1Char('\n'))
+         QLatin1Char(' ') + OneLine(problem) + QLatin1Char('\n'))
             .toUtf8();
     std::cerr << "learning record: " << problem.toStdString() << std::endl;
     try {

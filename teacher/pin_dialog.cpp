@@ -48,6 +48,7 @@ PinDialog::PinDialog(const QString& hash, QWidget* parent)
     }
     layout->addLayout(form);
     message_ = new QLabel;
+    message_->setTextFormat(Qt::PlainText);
     message_->setStyleSheet(QStringLiteral("color: #b00000;"));
     MakeMessageLine(message_);
     layout->addWidget(message_);

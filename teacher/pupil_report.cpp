@@ -116,7 +116,7 @@ QString TripHtml(const TripRecord& trip, const TripSummary& summary) {
     if (summary.paidWith) {
         facts << (*summary.paidWith == QStringLiteral("exact")
                       ? QStringLiteral("ちょうどの金額で払えた")
-                      : QStringLiteral("おつりをもらって払えた"));
+                      : QStringLiteral("お釣りをもらって払えた"));
     }
     html += QStringLiteral("<p>%1</p>").arg(Html(facts.join(QStringLiteral("、"))));
     const QStringList timeline = Timeline(trip);

@@ -17,9 +17,10 @@ namespace {
 bool RecordHere() { return QFile::exists(kRecordFile); }
 
 QString Field(QString text) {
-    // Quoted always; a quote inside is doubled. A leading =, +, - or @ would be taken for a
-    // formula by spreadsheet programs, so a text that starts so gets a leading apostrophe.
-    if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.front())) {
+    // Quoted always; a quote inside is doubled. A leading =, +, - or @ (or its full-width
+    // form), a TAB or a CR would be taken for a formula by spreadsheet programs, so a text
+    // that starts so gets a leading apostrophe.
+    if (!text.isEmpty() && QStringLiteral("=+-@\t\r＝＋－＠").contains(text.front())) {
         text.prepend(QLatin1Char('\''));
     }
     return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +

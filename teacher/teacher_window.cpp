@@ -61,8 +61,21 @@ QDateEdit* DateBox(const QString& name, QDate date) {
 QComboBox* ChoiceBox(const QString& name) {
     auto* box = new QComboBox;
     box->setAccessibleName(name);
+    // A pupil's long name is elided in the list, never widening the window.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
     box->setMinimumHeight(kTallControl);
     return box;
+}
+
+// A line of text from outside (the record, a setting, a pupil): shown as it is, wrapped, and
+// never wider than the window.
+QLabel* OutsideTextLine() {
+    auto* line = new QLabel;
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return line;
 }
 
 QLineEdit* TextBox(const QString& name, const QString& placeholder = {}) {
@@ -162,10 +175,9 @@ TeacherWindow::TeacherWindow(ClassSettings settings, QWidget* parent)
     setWindowTitle(QStringLiteral("ミナトン 先生の画面"));
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
-    where_ = new QLabel;
+    where_ = OutsideTextLine();
     layout->addWidget(where_);
-    problems_ = new QLabel;
-    problems_->setWordWrap(true);
+    problems_ = OutsideTextLine();
     problems_->setStyleSheet(QStringLiteral("color: #a00000;"));
     MakeMessageLine(problems_);
     problems_->hide();
@@ -177,9 +189,8 @@ TeacherWindow::TeacherWindow(ClassSettings settings, QWidget* parent)
     tabs->addTab(ProgressPage(), QStringLiteral("週ごとの成長"));
     tabs->addTab(SettingsPage(), QStringLiteral("設定"));
     layout->addWidget(tabs, 1);
-    message_ = new QLabel;
+    message_ = OutsideTextLine();
     MakeMessageLine(message_);
-    message_->setWordWrap(true);
     layout->addWidget(message_);
     setCentralWidget(central);
     // Roomy where there is room, and never past the edges of a small screen.
@@ -447,7 +458,8 @@ void TeacherWindow::ExportCsv() {
     for (const TripRecord* trip : Found()) trips.push_back(*trip);
     QString problem;
     if (WriteTripsCsv(path, trips, &problem)) {
-        Tell(QStringLiteral("%1 件の買い物を書き出しました: %2").arg(trips.size()).arg(path));
+        Tell(QStringLiteral("%1 件の買い物を書き出しました: %2")
+                 .arg(QString::number(trips.size()), path));
     } else {
         Tell(QStringLiteral("書き出せませんでした: ") + problem);
     }
@@ -499,7 +511,8 @@ void TeacherWindow::DeletePupil() {
     if (question->exec() != QMessageBox::Yes) return;
     try {
         const int removed = record_->DeletePupil(pupil);
-        Tell(QStringLiteral("%1さんの記録（買い物 %2 件）を消しました。").arg(pupil).arg(removed));
+        Tell(QStringLiteral("%1さんの記録（買い物 %2 件）を消しました。")
+                 .arg(pupil, QString::number(removed)));
     } catch (const RecordFailure& failure) {
         Tell(QStringLiteral("消せませんでした: ") + QString::fromUtf8(failure.what()));
     }

@@ -94,10 +94,11 @@ QString Sentence(const EventRow& event) {
             .arg(Text(event, "typed"));
     }
     if (event.kind == events::kCategoryLeft) {
+        // One pass over every value: a pupil's "%3" stays what it is.
         return QStringLiteral("「%1」の売り場を出ました。%2（小計 %3 円）。")
             .arg(Text(event, "category"),
-                 Quantities(event.detail.value(Key("quantities")).toArray()))
-            .arg(Int(event, "subtotal"));
+                 Quantities(event.detail.value(Key("quantities")).toArray()),
+                 QString::number(Int(event, "subtotal")));
     }
     if (event.kind == events::kQuantityRefused) {
         const bool negative = Text(event, "reason") == events::kNegative;
@@ -108,8 +109,7 @@ QString Sentence(const EventRow& event) {
     }
     if (event.kind == events::kOverBudget) {
         return QStringLiteral("レジで予算を超えていました（お会計 %1 円、予算 %2 円）。")
-            .arg(Int(event, "bill"))
-            .arg(Int(event, "budget"));
+            .arg(QString::number(Int(event, "bill")), QString::number(Int(event, "budget")));
     }
     if (event.kind == events::kPayment) {
         const QString outcome = Text(event, "outcome");
@@ -135,7 +135,7 @@ QString Sentence(const EventRow& event) {
 QStringList Timeline(const TripRecord& trip) {
     QStringList lines;
     lines << trip.start.started.toString(QStringLiteral("HH:mm:ss")) +
-                 QStringLiteral(" %1 を始めました。").arg(ShopName(trip.start.shop));
+                 QStringLiteral(" %1を始めました。").arg(ShopName(trip.start.shop));
     for (const EventRow& event : trip.events) {
         lines << event.at.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" ") +
                      Sentence(event);

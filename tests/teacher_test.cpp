@@ -87,7 +87,7 @@ TEST(TripStory, EachEventIsOneSentenceATeacherCanReadAloud) {
         EXPECT_EQ(Sentence(Row(1, event)), sentence);
     }
     const QStringList timeline = Timeline(Trip({events::BudgetSet(500)}));
-    EXPECT_EQ(timeline, (QStringList{QStringLiteral("10:00:00 食品売り場 を始めました。"),
+    EXPECT_EQ(timeline, (QStringList{QStringLiteral("10:00:00 食品売り場を始めました。"),
                                      QStringLiteral("10:00:30 予算を 500 円にしました。")}));
 }
 
