@@ -14,8 +14,9 @@ struct ClassSettings {
     QString school;  // empty: the name the set ships with
     bool music = true;
     // Services of libpq's service file (pg_service.conf); empty: no school server. The pupils'
-    // computers send with `server`; the teacher's program reads with `teacherServer`, or with
-    // `server` when that is empty.
+    // computers send with `server`; the teacher's program reads the class's record with
+    // `teacherServer`, and this computer's own record when that is empty: the pupils' login
+    // may not read the server.
     QString server;
     QString teacherServer;
     QString pinHash;  // the teacher's PIN as a salted slow hash; empty before the first start
@@ -23,7 +24,7 @@ struct ClassSettings {
     // The values to use, defaults filled in.
     QString Pupil() const;
     QString School() const;
-    QString ReadingServer() const { return teacherServer.isEmpty() ? server : teacherServer; }
+    const QString& ReadingServer() const { return teacherServer; }
 };
 
 ClassSettings LoadClassSettings(const QString& path = kSettingsFile);

@@ -50,13 +50,16 @@ QString KindName(const QString& kind) {
 
 }  // namespace
 
-TeacherRecord::TeacherRecord(const ClassSettings& settings) : service_(settings.ReadingServer()) {}
+TeacherRecord::TeacherRecord(const ClassSettings& settings)
+    : service_(settings.ReadingServer()), sendsToServer_(!settings.server.isEmpty()) {}
 
 TeacherRecord::~TeacherRecord() = default;
 
 QString TeacherRecord::Where() const {
-    return FromServer() ? QStringLiteral("学校のサーバー（%1）").arg(service_)
-                        : QStringLiteral("この計算機の記録（%1）").arg(kRecordFile);
+    if (FromServer()) return QStringLiteral("学校のサーバー（%1）").arg(service_);
+    return QStringLiteral("この計算機の記録（%1）").arg(kRecordFile) +
+           (sendsToServer_ ? QStringLiteral("。学級みんなの記録は、先生の計算機で見られます。")
+                           : QString());
 }
 
 template <typename Read>
@@ -98,7 +101,7 @@ int TeacherRecord::DeletePupil(const QString& pupil) {
 }
 
 int TeacherRecord::UnsentHere() const {
-    if (!FromServer() || !RecordHere()) return 0;
+    if (!sendsToServer_ || !RecordHere()) return 0;
     try {
         return RecordStore(kRecordFile).UnsentCount();
     } catch (const RecordFailure&) {

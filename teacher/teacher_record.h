@@ -39,6 +39,7 @@ private:
     auto Reading(Read read);
 
     const QString service_;
+    const bool sendsToServer_;
     std::unique_ptr<RecordStore> local_;
     std::unique_ptr<SchoolServer> server_;
 };

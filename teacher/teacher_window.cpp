@@ -30,6 +30,7 @@
 #include "teacher/pin_dialog.h"
 #include "teacher/progress_plot.h"
 #include "teacher/pupil_report.h"
+#include "teacher/teacher_words.h"
 #include "teacher/trip_story.h"
 
 namespace minaton {
@@ -364,7 +365,7 @@ void TeacherWindow::Reload() {
         }
         refresh_.setInterval(kReadEveryMs);
     } catch (const RecordFailure& failure) {
-        problems.append(QStringLiteral("記録を読めません: ") + QString::fromUtf8(failure.what()));
+        problems.append(QString::fromUtf8(failure.what()));
         refresh_.setInterval(5 * kReadEveryMs);  // a server that is away is asked less often
     }
     if (const int unsent = record_->UnsentHere(); unsent > 0) {
@@ -372,7 +373,15 @@ void TeacherWindow::Reload() {
             QStringLiteral("この計算機の記録のうち %1 件が、まだサーバーに届いていません。")
                 .arg(unsent));
     }
-    const QString text = problems.join(QLatin1Char('\n'));
+    // In the teacher's words; the technical ones for the administrator behind them.
+    QStringList said;
+    for (const QString& problem : problems) {
+        const QString sentence = ForTeacher(problem);
+        if (!said.contains(sentence)) said << sentence;
+    }
+    const QString text = said.join(QLatin1Char('\n'));
+    problems_->setToolTip(problems.join(QLatin1Char('\n')));
+    problems_->setAccessibleDescription(problems_->toolTip());
     if (problems_->text() != text) ShowMessage(problems_, text);
     problems_->setVisible(!problems.isEmpty());
 }
@@ -514,7 +523,7 @@ void TeacherWindow::DeletePupil() {
         Tell(QStringLiteral("%1さんの記録（買い物 %2 件）を消しました。")
                  .arg(pupil, QString::number(removed)));
     } catch (const RecordFailure& failure) {
-        Tell(QStringLiteral("消せませんでした: ") + QString::fromUtf8(failure.what()));
+        Tell(QStringLiteral("消せませんでした。") + ForTeacher(QString::fromUtf8(failure.what())));
     }
     seen_.clear();
     Reload();

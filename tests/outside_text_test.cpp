@@ -143,9 +143,11 @@ TEST_P(OutsideTextTest, TheTeachersWindowListsAndLines) {
         listed = listed || box->findText(Text()) >= 0;
     }
     EXPECT_TRUE(listed) << "the pupil is not in the lists";
+    // The problem is said in the teacher's words, with the line itself behind them.
     int shown = 0;
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (!label->text().contains(Text().left(100))) continue;
+        const QString quoted = Text().left(100);
+        if (!label->text().contains(quoted) && !label->toolTip().contains(quoted)) continue;
         ++shown;
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
     }

@@ -8,6 +8,7 @@
 #include "record/trip_events.h"
 #include "teacher/pin.h"
 #include "teacher/teacher_record.h"
+#include "teacher/teacher_words.h"
 #include "teacher/trip_story.h"
 #include "tests/support/work_dir.h"
 
@@ -192,13 +193,15 @@ TEST(ClassSettingsFile, KeepsWhatTheTeacherSetAndFallsBackToDefaults) {
     set.school = QStringLiteral("さくら特別支援学校");
     set.music = false;
     set.server = QStringLiteral("minaton");
+    set.teacherServer = QStringLiteral("minaton-teacher");
     set.pinHash = HashPin(QStringLiteral("1357"));
     ASSERT_TRUE(SaveClassSettings(set));
     const ClassSettings read = LoadClassSettings();
     EXPECT_EQ(read.Pupil(), QStringLiteral("たろう"));
     EXPECT_EQ(read.School(), QStringLiteral("さくら特別支援学校"));
     EXPECT_FALSE(read.music);
-    EXPECT_EQ(read.ReadingServer(), QStringLiteral("minaton"));
+    EXPECT_EQ(read.server, QStringLiteral("minaton"));
+    EXPECT_EQ(read.ReadingServer(), QStringLiteral("minaton-teacher"));
     EXPECT_TRUE(PinMatches(QStringLiteral("1357"), read.pinHash));
 
     dir.Put("teacher-settings.ini", "\x82\xA0[[[class\nmusic=perhaps\n\x00\xFF");
@@ -212,6 +215,32 @@ TEST(ServiceNames, AreNamesOnlyAndCannotAddConnectionSettings) {
     }
     for (const char* bad : {"", "minaton host=evil", "a=b", "x'y", "minaton;sslmode=disable"}) {
         EXPECT_FALSE(IsServiceName(QString::fromLatin1(bad))) << bad;
+    }
+}
+
+TEST(TeacherWords, EveryProblemIsSaidInJapaneseWithTheTechnicalWordsLeftBehind) {
+    const std::pair<const char*, const char*> lines[] = {
+        {"school server: minaton: ERROR:  permission denied for table trips", "読めません"},
+        {"school server: minaton: connection to server on socket \"/tmp/s/.s.PGSQL.5432\" "
+         "failed: No such file or directory",
+         "つながりません"},
+        {"2026-12-13 10:00:00 school server: minaton: fe_sendauth: no password supplied",
+         "パスワード"},
+        {"2026-12-13 10:00:00 learning-record.sqlite: is a link, which is not followed",
+         "ふつうのファイルではありません"},
+        {"INSERT OR IGNORE INTO events (id) VALUES (?): database is locked", "少しあとで"},
+        {"school server: its tables are older than version 2; run server_schema.sql on it again",
+         "server_schema.sql"},
+        {"2026-12-13 10:00:00 学習の記録がこわれていたので a.sqlite に移し、新しい記録を始めました",
+         "学習の記録がこわれていたので"},
+        {"something nobody foresaw", "うまくいかないこと"},
+    };
+    for (const auto& [technical, expected] : lines) {
+        const QString said = ForTeacher(QString::fromUtf8(technical));
+        EXPECT_TRUE(said.contains(QString::fromUtf8(expected))) << technical;
+        for (const char* jargon : {"ERROR", "SQL", "INSERT", "socket", "2026-12-13"}) {
+            EXPECT_FALSE(said.contains(QLatin1String(jargon))) << technical;
+        }
     }
 }
 

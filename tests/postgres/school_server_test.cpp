@@ -176,11 +176,15 @@ TEST_F(SchoolServerTest, TheTeacherSeesTwoComputersAndThePupilsRoleCannotReadOrD
     EXPECT_TRUE(text.contains(QStringLiteral("\"たろう\",\"pc-たろう\"")));
     EXPECT_EQ(text.count(QStringLiteral("足りませんでした")), 3);
 
-    // Set to read with the pupils' role, it sees nothing and says so.
+    // Set as a pupil's computer (sending only, as the README's fourth step says), it reads this
+    // computer's own record, which the pupils' login may do, rather than being refused the
+    // server's.
     settings.teacherServer.clear();
     ASSERT_TRUE(SaveClassSettings(settings));
-    EXPECT_EQ(exportCsv(QStringLiteral("refused.csv")), 1);
-    EXPECT_FALSE(QFile::exists(teacher.Path(QStringLiteral("refused.csv"))));
+    EXPECT_EQ(exportCsv(QStringLiteral("here.csv")), 0);
+    QFile here(teacher.Path(QStringLiteral("here.csv")));
+    ASSERT_TRUE(here.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(here.readAll()).contains(QStringLiteral("はなこ")));
 
     // Deleting a pupil: only the teacher's role may, and the other pupil stays.
     EXPECT_THROW(SchoolServer(kPupils).DeletePupil(QStringLiteral("はなこ")), RecordFailure);
