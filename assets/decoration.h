@@ -1,9 +1,10 @@
-// What every program shows alike: the decorative pictures, the icon, the cashier and the
+// What every shop and the launcher show alike: the decorative pictures, the cashier and the
 // school's name.
 #pragma once
 
-#include <QIcon>
 #include <QString>
+
+#include "assets/school_name.h"
 
 namespace minaton {
 
@@ -14,12 +15,6 @@ extern const QString kCrestName;
 extern const QString kEmblemName;
 extern const QString kMascotName;
 
-// The school that uses the set, on the launcher's title screen and at every register.
-extern const QString kSchoolName;
-
 extern const QString kCashierPicture;  // 243 × 207
-
-// The program icon for windows, from 16 to 64 pixels.
-QIcon ProgramIcon();
 
 }  // namespace minaton

@@ -202,7 +202,7 @@ void SyncFolder(const std::string& folder) {
 
 // Replaces the file whole: the bytes go to a temporary file beside it, which is then renamed
 // over it, so a reader in any program sees either the old file or the new one, never a part.
-void ReplaceFile(const std::string& fileName, const std::string& bytes) {
+void ReplaceFile(const std::string& fileName, const std::string& bytes, FileAccess access) {
     using Kind = StoreFailure::Kind;
     // The name itself is judged: a link is replaced, never followed.
     struct stat old {};
@@ -228,7 +228,9 @@ void ReplaceFile(const std::string& fileName, const std::string& bytes) {
     };
     // A state file keeps the read and write bits of the file it replaces; it is never made
     // executable, setuid or setgid.
-    const mode_t mode = exists && !link ? (old.st_mode & 0666) : NewFileMode();
+    const mode_t mode = access == FileAccess::kOwnerOnly ? 0600
+                        : exists && !link                ? (old.st_mode & 0666)
+                                                         : NewFileMode();
     if (::fchmod(fd, mode) != 0) fail(ErrnoText());
     std::size_t written = 0;
     while (written < bytes.size()) {

@@ -83,9 +83,16 @@ void ResetCartFile(const std::string& fileName);
 BudgetFile ReadBudgetFile(const std::string& fileName);
 void WriteBudgetFile(const std::string& fileName, const BudgetFile& budget);
 
+// Who may read and write a file that ReplaceFile writes.
+enum class FileAccess {
+    kAsBefore,   // the read and write bits of the file replaced, or the umask's for a new one
+    kOwnerOnly,  // 0600 whatever was there: for what only this account's user may see
+};
+
 // Replaces `fileName` whole and atomically with `bytes`, as every state file is written: a link
 // there is replaced, never followed. Throws StoreFailure (Unwritable).
-void ReplaceFile(const std::string& fileName, const std::string& bytes);
+void ReplaceFile(const std::string& fileName, const std::string& bytes,
+                 FileAccess access = FileAccess::kAsBefore);
 
 // Whether `fileName` is a regular file or nothing yet: never a pipe, which would hold whoever
 // opens it, nor a device, a folder or a link. For the files beside the state files that are

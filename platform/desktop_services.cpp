@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "assets/decoration.h"
+#include "assets/program_icon.h"
 #include "platform/error_report.h"
 #include "platform/fonts.h"
 #include "platform/program_start.h"

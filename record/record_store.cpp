@@ -12,10 +12,14 @@
 
 #include "record/record_files.h"
 #include "record/sql_statement.h"
+#include "record/trip_record.h"
 
 namespace minaton {
 
 namespace {
+
+// Rows read at a time: a year's record is never held whole.
+constexpr int kReadingPage = 2000;
 
 // A write waits this long for another program's; the recorder tries again after it, and must
 // be able to stop at once at the end of a trip.
@@ -221,6 +225,62 @@ std::vector<EventRow> RecordStore::Events() const {
         Run(QSqlDatabase::database(connection_, false),
             kEventColumns + QStringLiteral("ORDER BY t.started_at, t.id, e.sequence"));
     return ReadEvents(query);
+}
+
+void RecordStore::ReadSince(ReadMark& mark, const RowSink& sink) const {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    // One snapshot: no event is read without the trip before it.
+    Run(database, "BEGIN");
+    try {
+        mark.trips = FirstInt(Run(database, "SELECT count(*) FROM trips"));
+        for (bool more = true; more;) {
+            QSqlQuery trips = Run(database,
+                                  "SELECT id, pupil, computer, shop, started_at, rowid FROM trips "
+                                  "WHERE rowid > ? ORDER BY rowid LIMIT ?",
+                                  {mark.trip, kReadingPage});
+            int rows = 0;
+            while (trips.next()) {
+                sink.trip(TripOf(trips));
+                mark.trip = trips.value(5).toLongLong();
+                ++rows;
+            }
+            more = rows == kReadingPage;
+        }
+        for (bool more = true; more;) {
+            QSqlQuery events =
+                Run(database,
+                    "SELECT id, trip_id, sequence, at, kind, detail, rowid FROM events "
+                    "WHERE rowid > ? ORDER BY rowid LIMIT ?",
+                    {mark.event, kReadingPage});
+            int rows = 0;
+            while (events.next()) {
+                sink.event(EventOf(events));
+                mark.event = events.value(6).toLongLong();
+                ++rows;
+            }
+            more = rows == kReadingPage;
+        }
+        Run(database, "COMMIT");
+    } catch (...) {
+        QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+std::vector<TripRecord> RecordStore::TripsWithEvents(const std::vector<QString>& ids) const {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    std::vector<TripRecord> trips;
+    for (const QString& id : ids) {
+        QSqlQuery trip = Run(database, kTripColumns + QStringLiteral("WHERE t.id = ?"), {id});
+        if (!trip.next()) continue;
+        TripRecord record{TripOf(trip), {}};
+        QSqlQuery events =
+            Run(database, kEventColumns + QStringLiteral("WHERE e.trip_id = ? ORDER BY e.sequence"),
+                {id});
+        record.events = ReadEvents(events);
+        trips.push_back(std::move(record));
+    }
+    return trips;
 }
 
 std::vector<UnsentTrip> RecordStore::Unsent(int most) const {

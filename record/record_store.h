@@ -12,6 +12,10 @@
 
 namespace minaton {
 
+struct ReadMark;
+struct RowSink;
+struct TripRecord;
+
 // The record's file in the data folder (the working directory).
 inline const QString kRecordFile = QStringLiteral("learning-record.sqlite");
 
@@ -81,6 +85,13 @@ public:
 
     // Changes whenever a trip or an event is added or removed; cheap to ask.
     QString Version() const;
+
+    // Gives `sink` the trips and events added since `mark`, a page at a time, and moves the
+    // mark on; `mark.trips` becomes the number of trips now (fewer than were seen and added:
+    // some were deleted).
+    void ReadSince(ReadMark& mark, const RowSink& sink) const;
+    // The trips with these ids, each with all its events.
+    std::vector<TripRecord> TripsWithEvents(const std::vector<QString>& ids) const;
 
     // Up to `most` trips with anything the school server has not confirmed, read as one
     // snapshot: each with the events of it still to send.

@@ -17,6 +17,8 @@ namespace {
 // A server that cannot be reached must not keep a sender waiting long.
 constexpr int kConnectSeconds = 3;
 constexpr int kTripsARound = 20;
+constexpr int kReadingPage = 2000;
+constexpr int kLateArrivalSeconds = 60;
 const QString kDeletionsNote = QStringLiteral("server-deletions");
 
 [[noreturn]] void Fail(const QString& what, const QSqlError& error) {
@@ -158,6 +160,91 @@ QString SchoolServer::Version() const {
             QStringLiteral("SELECT (SELECT count(*) FROM trips), (SELECT count(*) "
                            "FROM events), (SELECT max(received_at) FROM events)::text"));
     return FirstRowJoined(query);
+}
+
+void SchoolServer::ReadSince(ReadMark& mark, const RowSink& sink) const {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
+    try {
+        Run(database, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        {
+            QSqlQuery counts = Run(database, QStringLiteral("SELECT (SELECT count(*) FROM trips), "
+                                                            "(SELECT coalesce(max(id), 0) FROM "
+                                                            "deletions), now()"));
+            counts.next();
+            mark.trips = counts.value(0).toLongLong();
+            mark.deletion = counts.value(1).toLongLong();
+        }
+        // A transaction that began before the last rows seen may commit after them: the last
+        // minute is read again, and what was seen in it is skipped.
+        const QDateTime from = mark.arrived.isValid() ? mark.arrived.addSecs(-kLateArrivalSeconds)
+                                                      : QDateTime::fromSecsSinceEpoch(0);
+        QDateTime latest = mark.arrived;
+        std::unordered_map<QString, QDateTime> lately;
+        const auto pages = [&](const QString& columns, const QString& view, int arrivedAt,
+                               const auto& take) {
+            QDateTime after = from;
+            QString afterId = QStringLiteral("00000000-0000-0000-0000-000000000000");
+            for (bool more = true; more;) {
+                QSqlQuery rows = Run(
+                    database,
+                    QStringLiteral("SELECT %1 FROM %2 WHERE (received_at, id) > "
+                                   "(?::timestamptz, ?::uuid) ORDER BY received_at, id LIMIT %3")
+                        .arg(columns, view, QString::number(kReadingPage)),
+                    {Stamp(after), afterId});
+                int count = 0;
+                while (rows.next()) {
+                    ++count;
+                    const QString id = rows.value(0).toString();
+                    const QDateTime arrived = rows.value(arrivedAt).toDateTime();
+                    after = arrived;
+                    afterId = id;
+                    lately.emplace(id, arrived);
+                    if (!latest.isValid() || arrived > latest) latest = arrived;
+                    if (mark.lately.count(id) == 0) take(rows);
+                }
+                more = count == kReadingPage;
+            }
+        };
+        pages(QStringLiteral("id::text, pupil, computer, shop, started_at, received_at"),
+              QStringLiteral("trips_on_server_clock"), 5,
+              [&](const QSqlQuery& row) { sink.trip(TripOf(row)); });
+        pages(QStringLiteral("id::text, trip_id::text, sequence, at, kind, detail::text, "
+                             "received_at"),
+              QStringLiteral("events_on_server_clock"), 6,
+              [&](const QSqlQuery& row) { sink.event(EventOf(row)); });
+        mark.arrived = latest;
+        std::erase_if(lately, [&](const auto& row) {
+            return row.second < latest.addSecs(-kLateArrivalSeconds);
+        });
+        mark.lately = std::move(lately);
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    database.commit();
+}
+
+std::vector<TripRecord> SchoolServer::TripsWithEvents(const std::vector<QString>& ids) const {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    std::vector<TripRecord> trips;
+    for (const QString& id : ids) {
+        QSqlQuery trip = Run(database,
+                             QStringLiteral("SELECT id::text, pupil, computer, shop, started_at "
+                                            "FROM trips_on_server_clock WHERE id = ?::uuid"),
+                             {id});
+        if (!trip.next()) continue;
+        TripRecord record{TripOf(trip), {}};
+        QSqlQuery events =
+            Run(database,
+                QStringLiteral("SELECT id::text, trip_id::text, sequence, at, kind, detail::text "
+                               "FROM events_on_server_clock WHERE trip_id = ?::uuid "
+                               "ORDER BY sequence"),
+                {id});
+        record.events = ReadEvents(events);
+        trips.push_back(std::move(record));
+    }
+    return trips;
 }
 
 int SchoolServer::DeletePupil(const QString& pupil) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "record/record_store.h"
+#include "record/trip_record.h"
 
 namespace minaton {
 
@@ -51,6 +52,9 @@ public:
     std::vector<EventRow> Events() const;
     // Changes whenever a trip or an event is added or removed.
     QString Version() const;
+    // As RecordStore::ReadSince, by the time rows arrived, on the server's clock.
+    void ReadSince(ReadMark& mark, const RowSink& sink) const;
+    std::vector<TripRecord> TripsWithEvents(const std::vector<QString>& ids) const;
     int DeletePupil(const QString& pupil);
 
 private:

@@ -83,6 +83,9 @@ BEGIN
         ALTER TABLE events ALTER COLUMN received_at SET DEFAULT now(),
             ALTER COLUMN received_at SET NOT NULL;
         CREATE INDEX trips_by_login ON trips (login, received_at);
+        -- The teacher's program reads what arrived since it last looked.
+        CREATE INDEX trips_by_arrival ON trips (received_at, id);
+        CREATE INDEX events_by_arrival ON events (received_at, id);
 
         CREATE TABLE deletions (
             id bigserial PRIMARY KEY,

@@ -25,23 +25,29 @@ QDateTime TimeOf(const QVariant& value) {
 
 }  // namespace
 
+TripStart TripOf(const QSqlQuery& query) {
+    return {query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+            query.value(3).toString(), TimeOf(query.value(4))};
+}
+
+EventRow EventOf(const QSqlQuery& query) {
+    return {query.value(0).toString(),
+            query.value(1).toString(),
+            query.value(2).toInt(),
+            TimeOf(query.value(3)),
+            query.value(4).toString(),
+            QJsonDocument::fromJson(query.value(5).toString().toUtf8()).object()};
+}
+
 std::vector<TripStart> ReadTrips(QSqlQuery& query) {
     std::vector<TripStart> trips;
-    while (query.next()) {
-        trips.push_back({query.value(0).toString(), query.value(1).toString(),
-                         query.value(2).toString(), query.value(3).toString(),
-                         TimeOf(query.value(4))});
-    }
+    while (query.next()) trips.push_back(TripOf(query));
     return trips;
 }
 
 std::vector<EventRow> ReadEvents(QSqlQuery& query) {
     std::vector<EventRow> events;
-    while (query.next()) {
-        events.push_back({query.value(0).toString(), query.value(1).toString(),
-                          query.value(2).toInt(), TimeOf(query.value(3)), query.value(4).toString(),
-                          QJsonDocument::fromJson(query.value(5).toString().toUtf8()).object()});
-    }
+    while (query.next()) events.push_back(EventOf(query));
     return events;
 }
 

@@ -20,6 +20,10 @@ using SqlFailure = void (*)(const QString& what, const QSqlError& error);
 QSqlQuery RunStatement(const QSqlDatabase& database, const QString& sql, const QVariantList& values,
                        SqlFailure fail);
 
+// The current row of a query that selects a trip's or an event's columns, as below.
+TripStart TripOf(const QSqlQuery& query);
+EventRow EventOf(const QSqlQuery& query);
+
 // The rows of a query that selects a trip's columns (id, pupil, computer, shop, start) or an
 // event's (id, trip, sequence, time, kind, detail as JSON text). A time is a timestamp or ISO
 // text with its offset.

@@ -1,8 +1,11 @@
-// The events of a trip, built the one way the record and the teacher's program read them.
+// The events of a trip, built the one way the record and the teacher's program read them, and
+// the catalogue of their kinds that says each in the teacher's words.
 #pragma once
 
-#include <QStringList>
+#include <QJsonObject>
+#include <QString>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "record/trip_log.h"
@@ -49,5 +52,34 @@ TripEvent Payment(const std::vector<HandedCount>& counts, double handed, std::in
                   const QString& outcome, std::int32_t change);
 // `complete` only after 終わり; `how` says how the trip ended otherwise.
 TripEvent TripEnded(bool complete, const QString& how);
+
+// How the teacher's program tells an event of each kind: one row per kind, each built by the
+// function of its name above. A kind with no row (a newer program's, or a damaged row) is said to
+// be unreadable and counts as nothing.
+struct EventKind {
+    QString kind;  // as kept in the record and sent to the school server
+    QString name;  // the CSV's できごと: "支払い"
+    // The timeline's sentence, in the report too; every value goes in with one arg().
+    QString (*sentence)(const QJsonObject& detail);
+};
+
+std::span<const EventKind> Catalogue();
+// Null for a kind this program does not know.
+const EventKind* KindNamed(const QString& kind);
+// The CSV's name; 「読めない記録」 for a kind this program does not know.
+QString NameOf(const QString& kind);
+// Without its time; for a kind this program does not know, a sentence that says so.
+QString SentenceOf(const QString& kind, const QJsonObject& detail);
+
+// How a payment came out, and the report's words for a trip paid so.
+struct PaymentOutcome {
+    QString outcome;
+    bool right;      // exact or with change: the payment is done
+    QString report;  // "ちょうどの金額で払えた"; empty for a payment not done
+};
+
+std::span<const PaymentOutcome> Outcomes();
+// Null for an outcome this program does not know.
+const PaymentOutcome* OutcomeNamed(const QString& outcome);
 
 }  // namespace minaton::trip_events

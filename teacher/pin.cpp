@@ -3,6 +3,7 @@
 #include <crypt.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -10,7 +11,7 @@ namespace minaton {
 
 namespace {
 
-// libcrypt's "$y$": yescrypt at its default cost.
+// libcrypt's "$y$": yescrypt.
 constexpr char kYescrypt[] = "$y$";
 
 QString Crypt(const QByteArray& pin, const char* setting) {
@@ -26,7 +27,8 @@ QString Crypt(const QByteArray& pin, const char* setting) {
 
 QString HashPin(const QString& pin) {
     char setting[CRYPT_GENSALT_OUTPUT_SIZE];
-    if (crypt_gensalt_rn(kYescrypt, 0, nullptr, 0, setting, sizeof setting) == nullptr) return {};
+    if (crypt_gensalt_rn(kYescrypt, kPinCost, nullptr, 0, setting, sizeof setting) == nullptr)
+        return {};
     return Crypt(pin.toUtf8(), setting);
 }
 
@@ -40,6 +42,13 @@ bool PinMatches(const QString& pin, const QString& hash) {
     const QByteArray b = hash.toLatin1();
     for (qsizetype i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
+}
+
+std::chrono::seconds WaitAfterWrongTries(int wrongTries) {
+    if (wrongTries <= 0) return std::chrono::seconds{0};
+    // Doubling stops well before the shift could overflow.
+    if (wrongTries > 7) return kLongestPinWait;
+    return std::min(std::chrono::seconds{1 << (wrongTries - 1)}, kLongestPinWait);
 }
 
 }  // namespace minaton

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "platform/fonts.h"
+#include "record/trip_events.h"
 #include "teacher/progress_plot.h"
 #include "teacher/trip_story.h"
 
@@ -62,7 +63,7 @@ QString SummaryHtml(const std::vector<TripSummary>& summaries) {
         if (trip.complete) ++complete;
         tries += trip.paymentTries;
         if (trip.paidWith) ++right;
-        if (trip.paidWith == QStringLiteral("exact")) ++exact;
+        if (trip.paidWith == trip_events::kExact) ++exact;
     }
     const auto times = [](int count) { return QStringLiteral("%1 回").arg(count); };
     QString html = QStringLiteral("<h2>まとめ</h2>") + TableStart(QStringLiteral("60%"));
@@ -114,9 +115,7 @@ QString TripHtml(const TripRecord& trip, const TripSummary& summary) {
     if (summary.budget) facts << QStringLiteral("予算 %1 円").arg(*summary.budget);
     facts << QStringLiteral("支払いをした回数 %1 回").arg(summary.paymentTries);
     if (summary.paidWith) {
-        facts << (*summary.paidWith == QStringLiteral("exact")
-                      ? QStringLiteral("ちょうどの金額で払えた")
-                      : QStringLiteral("お釣りをもらって払えた"));
+        if (const auto* paid = trip_events::OutcomeNamed(*summary.paidWith)) facts << paid->report;
     }
     html += QStringLiteral("<p>%1</p>").arg(Html(facts.join(QStringLiteral("、"))));
     const QStringList timeline = Timeline(trip);

@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <iostream>
+#include <vector>
 
 #include "platform/desktop_services.h"
+#include "platform/screen_scale.h"
 #include "record/class_settings.h"
 #include "teacher/pin_dialog.h"
 #include "teacher/teacher_record.h"
@@ -44,10 +46,16 @@ int RunTeacher(int argc, char** argv) {
         QCoreApplication application(argc, argv);
         return ExportCsv(QString::fromLocal8Bit(argv[i + 1]));
     }
+    // The application takes its own options out of argv; a restart needs them all.
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("teacher"));
     QApplication::setDesktopFileName(QStringLiteral("jp.minaton.teacher"));
     PrepareApplication(application);
+    // On a small screen at a large desktop scale the window would not fit: as the pupils'
+    // programs do, it starts again at the largest scale where it does.
+    RestartAtFittingScale({kSmallestTeacherWindow}, arguments.data());
     ClassSettings settings = LoadClassSettings();
     // Nothing of the record or the settings is made before the PIN is known.
     if (!AskForPin(settings)) return 0;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QStringList>
 #include <utility>
 
 #include "record/pending_records.h"
@@ -29,23 +30,6 @@ QString Field(QString text) {
 
 QString Time(const QDateTime& time) {
     return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
-}
-
-QString KindName(const QString& kind) {
-    namespace events = trip_events;
-    static const std::pair<QString, QString> names[] = {
-        {events::kBudgetSet, QStringLiteral("予算")},
-        {events::kBudgetRefused, QStringLiteral("予算の入力ちがい")},
-        {events::kCategoryLeft, QStringLiteral("売り場を出た")},
-        {events::kQuantityRefused, QStringLiteral("数の入力ちがい")},
-        {events::kOverBudget, QStringLiteral("予算オーバー")},
-        {events::kPayment, QStringLiteral("支払い")},
-        {events::kTripEnded, QStringLiteral("終わり")},
-    };
-    for (const auto& [key, name] : names) {
-        if (kind == key) return name;
-    }
-    return kind;
 }
 
 }  // namespace
@@ -89,6 +73,17 @@ std::vector<TripRecord> TeacherRecord::Load() {
     return Reading([](auto& record) { return GroupTrips(record.Trips(), record.Events()); });
 }
 
+void TeacherRecord::ReadSince(ReadMark& mark, const RowSink& sink) {
+    Reading([&](auto& record) {
+        record.ReadSince(mark, sink);
+        return 0;
+    });
+}
+
+std::vector<TripRecord> TeacherRecord::TripsWithEvents(const std::vector<QString>& ids) {
+    return Reading([&](auto& record) { return record.TripsWithEvents(ids); });
+}
+
 QString TeacherRecord::Version() {
     return Reading([](auto& record) { return record.Version(); });
 }
@@ -125,12 +120,16 @@ QByteArray TripsCsv(const std::vector<TripRecord>& trips) {
                    QStringLiteral(",\"\",\"\",\"\",\"\",\"\"\r\n");
         }
         for (const EventRow& event : trip.events) {
-            csv += Field(event.id) + QLatin1Char(',') + tripFields + QLatin1Char(',') +
-                   Field(QString::number(event.sequence)) + QLatin1Char(',') +
-                   Field(Time(event.at)) + QLatin1Char(',') + Field(KindName(event.kind)) +
-                   QLatin1Char(',') + Field(Sentence(event)) + QLatin1Char(',') +
-                   Field(QString::fromUtf8(
-                       QJsonDocument(event.detail).toJson(QJsonDocument::Compact))) +
+            const QString detail =
+                QString::fromUtf8(QJsonDocument(event.detail).toJson(QJsonDocument::Compact));
+            csv += QStringList{Field(event.id),
+                               tripFields,
+                               Field(QString::number(event.sequence)),
+                               Field(Time(event.at)),
+                               Field(trip_events::NameOf(event.kind)),
+                               Field(Sentence(event)),
+                               Field(detail)}
+                       .join(QLatin1Char(',')) +
                    QStringLiteral("\r\n");
         }
     }

@@ -24,6 +24,10 @@ public:
 
     // Every trip it can see. Throws RecordFailure.
     std::vector<TripRecord> Load();
+    // What was added since `mark`, row by row; and the trips with these ids, whole. Throw
+    // RecordFailure.
+    void ReadSince(ReadMark& mark, const RowSink& sink);
+    std::vector<TripRecord> TripsWithEvents(const std::vector<QString>& ids);
     // Changes whenever what Load() gives changes; cheap to ask. Throws RecordFailure.
     QString Version();
     // Removes the pupil's trips from the server (when set) and from this computer's file.

@@ -15,18 +15,17 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTime>
 #include <QVBoxLayout>
 #include <set>
 
-#include "assets/decoration.h"
+#include "assets/school_name.h"
 #include "platform/desktop_services.h"
 #include "platform/message_line.h"
-#include "record/record_problems.h"
 #include "record/school_server.h"
 #include "record/trip_recorder.h"
-#include "shops/registry.h"
+#include "shops/shop_names.h"
 #include "teacher/pin_dialog.h"
 #include "teacher/progress_plot.h"
 #include "teacher/pupil_report.h"
@@ -37,7 +36,6 @@ namespace minaton {
 
 namespace {
 
-constexpr int kReadEveryMs = 1000;
 constexpr int kTallControl = 44;
 constexpr int kWeeksShown = 12;
 
@@ -69,6 +67,27 @@ QComboBox* ChoiceBox(const QString& name) {
     return box;
 }
 
+// A list of trips with the chosen trip's timeline below it; the list takes most of the room.
+QSplitter* ListAbove(QTableView* list, QListWidget* timeline) {
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(list);
+    split->addWidget(timeline);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    return split;
+}
+
+// 期間 from 〜 to, on a line of its own so that the window stays narrow.
+QHBoxLayout* Period(QLabel* label, QDateEdit* from, QDateEdit* to) {
+    auto* period = new QHBoxLayout;
+    period->addWidget(label);
+    period->addWidget(from);
+    period->addWidget(new QLabel(QStringLiteral("〜")));
+    period->addWidget(to);
+    period->addStretch(1);
+    return period;
+}
+
 // A line of text from outside (the record, a setting, a pupil): shown as it is, wrapped, and
 // never wider than the window.
 QLabel* OutsideTextLine() {
@@ -87,20 +106,20 @@ QLineEdit* TextBox(const QString& name, const QString& placeholder = {}) {
     return box;
 }
 
-QTableWidget* TripTable(const QString& name) {
-    auto* table = new QTableWidget(0, 8);
+QTableView* TripList(const QString& name, TripFilter* trips) {
+    auto* table = new QTableView;
     table->setAccessibleName(name);
-    table->setHorizontalHeaderLabels({QStringLiteral("日付"), QStringLiteral("時刻"),
-                                      QStringLiteral("児童生徒"), QStringLiteral("売り場"),
-                                      QStringLiteral("予算"), QStringLiteral("支払いの回数"),
-                                      QStringLiteral("支払い"), QStringLiteral("状態")});
+    table->setModel(trips);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
+    table->setWordWrap(false);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->setDefaultSectionSize(34);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setDefaultSectionSize(110);
     return table;
 }
 
@@ -112,47 +131,10 @@ QListWidget* TimelineList(const QString& name) {
     return list;
 }
 
-QString PaidText(const TripSummary& trip) {
-    if (!trip.paidWith) {
-        return trip.paymentTries == 0 ? QString() : QStringLiteral("まだ");
-    }
-    return *trip.paidWith == QLatin1String("exact") ? QStringLiteral("ちょうど")
-                                                    : QStringLiteral("お釣りあり");
-}
-
-QString SelectedTrip(const QTableWidget* table) {
-    const QList<QTableWidgetItem*> items = table->selectedItems();
-    if (items.isEmpty()) return {};
-    return table->item(items.front()->row(), 0)->data(Qt::UserRole).toString();
-}
-
-// Shows the trips, keeping the chosen one chosen.
-void FillTable(QTableWidget* table, const std::vector<const TripRecord*>& trips) {
-    const QString chosen = SelectedTrip(table);
-    table->setRowCount(static_cast<int>(trips.size()));
-    int row = 0;
-    for (const TripRecord* trip : trips) {
-        const TripSummary summary = Summarize(*trip);
-        const QStringList cells{
-            summary.started.toString(QStringLiteral("M月d日")),
-            summary.started.toString(QStringLiteral("HH:mm")),
-            summary.pupil,
-            summary.shopName,
-            summary.budget ? QStringLiteral("%1 円").arg(*summary.budget) : QString(),
-            QString::number(summary.paymentTries),
-            PaidText(summary),
-            summary.state};
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            item->setData(Qt::UserRole, summary.id);
-            table->setItem(row, column, item);
-        }
-        if (summary.id == chosen) table->selectRow(row);
-        ++row;
-    }
-    // The newest or first trip is told at once, so the timeline is never blank by chance.
-    if (chosen.isEmpty() && !trips.empty()) table->selectRow(0);
-    table->resizeColumnsToContents();
+// The trip chosen in a list, or none.
+QString SelectedTrip(const QTableView* table) {
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : rows.front().data(TripListModel::kIdRole).toString();
 }
 
 // Changes the choices only when they changed, keeping the chosen one.
@@ -170,9 +152,7 @@ void KeepChoices(QComboBox* box, const QStringList& wanted) {
 }  // namespace
 
 TeacherWindow::TeacherWindow(ClassSettings settings, QWidget* parent)
-    : QMainWindow(parent),
-      settings_(std::move(settings)),
-      record_(std::make_unique<TeacherRecord>(settings_)) {
+    : QMainWindow(parent), settings_(std::move(settings)), reader_(nullptr) {
     setWindowTitle(QStringLiteral("ミナトン 先生の画面"));
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -198,9 +178,10 @@ TeacherWindow::TeacherWindow(ClassSettings settings, QWidget* parent)
     const QRect room = screen()->availableGeometry();
     resize(std::min(1100, room.width() - 40), std::min(760, room.height() - 60));
 
-    connect(&refresh_, &QTimer::timeout, this, &TeacherWindow::Reload);
-    refresh_.start(kReadEveryMs);
-    Reload();
+    connect(&minute_, &QTimer::timeout, this, &TeacherWindow::Tick);
+    minute_.start(60 * 1000);
+    Tick();
+    ReadAfresh();
 }
 
 TeacherWindow::~TeacherWindow() = default;
@@ -210,14 +191,11 @@ QWidget* TeacherWindow::TodayPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(
         new QLabel(QStringLiteral("きょうの買い物です。新しいことは すぐに出ます。")));
-    auto* split = new QSplitter(Qt::Vertical);
-    today_ = TripTable(QStringLiteral("きょうの買い物"));
+    todayList_ = TripList(QStringLiteral("きょうの買い物"), &today_);
     todayTimeline_ = TimelineList(QStringLiteral("選んだ買い物のようす"));
-    split->addWidget(today_);
-    split->addWidget(todayTimeline_);
-    layout->addWidget(split, 1);
-    connect(today_, &QTableWidget::itemSelectionChanged, this,
-            [this] { ShowTimeline(todayTimeline_, today_); });
+    layout->addWidget(ListAbove(todayList_, todayTimeline_), 1);
+    connect(todayList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ShowTimeline(todayTimeline_, todayList_); });
     return page;
 }
 
@@ -242,17 +220,11 @@ QWidget* TeacherWindow::SearchPage() {
     filters->addWidget(pupil_, 1);
     filters->addWidget(shopLabel);
     filters->addWidget(shop_, 1);
-    filters->addWidget(fromLabel);
-    filters->addWidget(from_);
-    filters->addWidget(new QLabel(QStringLiteral("〜")));
-    filters->addWidget(to_);
     layout->addLayout(filters);
-    auto* split = new QSplitter(Qt::Vertical);
-    found_ = TripTable(QStringLiteral("見つかった買い物"));
+    layout->addLayout(Period(fromLabel, from_, to_));
+    foundList_ = TripList(QStringLiteral("見つかった買い物"), &found_);
     foundTimeline_ = TimelineList(QStringLiteral("選んだ買い物のようす"));
-    split->addWidget(found_);
-    split->addWidget(foundTimeline_);
-    layout->addWidget(split, 1);
+    layout->addWidget(ListAbove(foundList_, foundTimeline_), 1);
     auto* actions = new QHBoxLayout;
     auto* csv = Button(QStringLiteral("CSVに書き出す"));
     auto* pdf = Button(QStringLiteral("児童生徒の報告書（PDF）"));
@@ -268,8 +240,8 @@ QWidget* TeacherWindow::SearchPage() {
     for (QDateEdit* box : {from_, to_}) {
         connect(box, &QDateEdit::dateChanged, this, &TeacherWindow::ShowFound);
     }
-    connect(found_, &QTableWidget::itemSelectionChanged, this,
-            [this] { ShowTimeline(foundTimeline_, found_); });
+    connect(foundList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ShowTimeline(foundTimeline_, foundList_); });
     connect(csv, &QPushButton::clicked, this, &TeacherWindow::ExportCsv);
     connect(pdf, &QPushButton::clicked, this, &TeacherWindow::ExportPdf);
     connect(erase, &QPushButton::clicked, this, &TeacherWindow::DeletePupil);
@@ -290,11 +262,8 @@ QWidget* TeacherWindow::ProgressPage() {
     fromLabel->setBuddy(progressFrom_);
     filters->addWidget(pupilLabel);
     filters->addWidget(progressPupil_, 1);
-    filters->addWidget(fromLabel);
-    filters->addWidget(progressFrom_);
-    filters->addWidget(new QLabel(QStringLiteral("〜")));
-    filters->addWidget(progressTo_);
     layout->addLayout(filters);
+    layout->addLayout(Period(fromLabel, progressFrom_, progressTo_));
     plot_ = new ProgressPlot;
     layout->addWidget(plot_, 1);
     connect(progressPupil_, &QComboBox::currentIndexChanged, this, &TeacherWindow::ShowProgress);
@@ -335,6 +304,23 @@ QWidget* TeacherWindow::SettingsPage() {
     auto* actions = new QHBoxLayout;
     auto* save = Button(QStringLiteral("設定を保存する"));
     auto* pin = Button(QStringLiteral("暗証番号を変える"));
+    // What the administrator's file holds is shown, never changed here.
+    const HeldBySystem& held = settings_.held;
+    if (held.Any()) {
+        pupilSetting_->setEnabled(!held.pupil);
+        schoolSetting_->setEnabled(!held.school);
+        musicSetting_->setEnabled(!held.music);
+        serverSetting_->setEnabled(!held.server);
+        teacherServerSetting_->setEnabled(!held.teacherServer);
+        pin->setEnabled(!held.pin);
+        auto* byAdministrator = new QLabel(
+            QStringLiteral("灰色の欄は、管理者が決めた設定です（%1）。ここでは変えられません。%2")
+                .arg(settings_.files.system,
+                     held.pin ? QStringLiteral("暗証番号も管理者が決めています。") : QString()));
+        byAdministrator->setTextFormat(Qt::PlainText);
+        byAdministrator->setWordWrap(true);
+        layout->insertWidget(layout->indexOf(note), byAdministrator);
+    }
     actions->addWidget(save);
     actions->addWidget(pin);
     actions->addStretch(1);
@@ -347,32 +333,28 @@ QWidget* TeacherWindow::SettingsPage() {
 
 void TeacherWindow::Tell(const QString& message) { ShowMessage(message_, message); }
 
-void TeacherWindow::Reload() {
-    where_->setText(QStringLiteral("記録: ") + record_->Where());
-    QStringList problems = RecentRecordProblems(kProblemsFile, 3);
-    try {
-        // Read in full only when something changed, and each minute, as trips left without an
-        // end turn from going on to cut off.
-        const QString now = record_->Version() + QLatin1Char('@') +
-                            QTime::currentTime().toString(QStringLiteral("HH:mm"));
-        if (now != seen_) {
-            seen_ = now;
-            trips_ = record_->Load();
-            ShowPupils();
-            ShowToday();
-            ShowFound();
-            ShowProgress();
-        }
-        refresh_.setInterval(kReadEveryMs);
-    } catch (const RecordFailure& failure) {
-        problems.append(QString::fromUtf8(failure.what()));
-        refresh_.setInterval(5 * kReadEveryMs);  // a server that is away is asked less often
+void TeacherWindow::ReadAfresh() {
+    trips_.Apply(true, {});
+    pupils_.clear();
+    reader_ =
+        std::make_unique<RecordReader>(settings_, [this](const RecordNews& news) { Take(news); });
+    where_->setText(QStringLiteral("記録: ") + reader_->Where());
+}
+
+void TeacherWindow::Take(const RecordNews& news) {
+    trips_.Apply(news.everything, news.trips);
+    if (news.everything) pupils_.clear();
+    for (const TripSummary& trip : news.trips) pupils_.insert(trip.pupil);
+    if (news.everything || !news.trips.empty()) {
+        ShowPupils();
+        ShowToday();
+        ShowFound();
+        ShowProgress();
     }
-    if (const int unsent = record_->UnsentHere(); unsent > 0) {
-        problems.append(
-            QStringLiteral("この計算機の記録のうち %1 件が、まだサーバーに届いていません。")
-                .arg(unsent));
-    }
+    ShowProblems(news.problems);
+}
+
+void TeacherWindow::ShowProblems(const QStringList& problems) {
     // In the teacher's words; the technical ones for the administrator behind them.
     QStringList said;
     for (const QString& problem : problems) {
@@ -386,76 +368,72 @@ void TeacherWindow::Reload() {
     problems_->setVisible(!problems.isEmpty());
 }
 
+void TeacherWindow::Tick() {
+    trips_.SetNow(QDateTime::currentDateTime());
+    ShowToday();
+}
+
 void TeacherWindow::ShowPupils() {
-    std::set<QString> pupils;
-    for (const TripRecord& trip : trips_) pupils.insert(trip.start.pupil);
-    const QStringList names(pupils.begin(), pupils.end());
+    const QStringList names(pupils_.begin(), pupils_.end());
     KeepChoices(pupil_, QStringList{kEveryone} + names);
     KeepChoices(progressPupil_, names);
 }
 
 void TeacherWindow::ShowToday() {
     const QDate today = QDate::currentDate();
-    std::vector<const TripRecord*> trips;
-    for (const TripRecord& trip : trips_) {
-        if (trip.start.started.toLocalTime().date() == today) trips.push_back(&trip);
+    today_.Choose({}, {}, today, today);
+    // The newest trip is told at once, so the timeline is never blank by chance.
+    if (!todayList_->selectionModel()->hasSelection() && today_.rowCount() > 0) {
+        todayList_->selectRow(0);
     }
-    std::reverse(trips.begin(), trips.end());  // the newest first
-    FillTable(today_, trips);
-    ShowTimeline(todayTimeline_, today_);
-}
-
-std::vector<const TripRecord*> TeacherWindow::Found() const {
-    const QString pupil = pupil_->currentIndex() > 0 ? pupil_->currentText() : QString();
-    const QString shop = shop_->currentIndex() > 0 ? shop_->currentText() : QString();
-    std::vector<const TripRecord*> trips;
-    for (const TripRecord& trip : trips_) {
-        const QDate day = trip.start.started.toLocalTime().date();
-        if (day < from_->date() || day > to_->date()) continue;
-        if (!pupil.isEmpty() && trip.start.pupil != pupil) continue;
-        if (!shop.isEmpty() && ShopName(trip.start.shop) != shop) continue;
-        trips.push_back(&trip);
-    }
-    return trips;
 }
 
 void TeacherWindow::ShowFound() {
-    std::vector<const TripRecord*> trips = Found();
-    std::reverse(trips.begin(), trips.end());  // the newest first
-    FillTable(found_, trips);
-    ShowTimeline(foundTimeline_, found_);
+    found_.Choose(pupil_->currentIndex() > 0 ? pupil_->currentText() : QString(),
+                  shop_->currentIndex() > 0 ? shop_->currentText() : QString(), from_->date(),
+                  to_->date());
+    if (!foundList_->selectionModel()->hasSelection() && found_.rowCount() > 0) {
+        foundList_->selectRow(0);
+    }
 }
 
 void TeacherWindow::ShowProgress() {
-    std::vector<TripRecord> trips;
-    for (const TripRecord& trip : trips_) {
-        if (trip.start.pupil == progressPupil_->currentText()) trips.push_back(trip);
+    std::vector<TripSummary> trips;
+    for (const TripSummary& trip : trips_.Trips()) {
+        if (trip.pupil == progressPupil_->currentText()) trips.push_back(trip);
     }
     plot_->SetWeeks(WeeklyProgress(trips, progressFrom_->date(), progressTo_->date()));
 }
 
-const TripRecord* TeacherWindow::TripWithId(const QString& id) const {
-    for (const TripRecord& trip : trips_) {
-        if (trip.start.id == id) return &trip;
+void TeacherWindow::ShowTimeline(QListWidget* timeline, const QTableView* table) {
+    const QString id = SelectedTrip(table);
+    if (id.isEmpty()) {
+        timeline->clear();
+        return;
     }
-    return nullptr;
-}
-
-void TeacherWindow::ShowTimeline(QListWidget* timeline, const QTableWidget* table) {
-    const TripRecord* trip = TripWithId(SelectedTrip(table));
-    QStringList lines;
-    if (trip != nullptr) {
-        const TripSummary summary = Summarize(*trip);
-        lines << QStringLiteral("%1さん、%2、%3（%4）")
-                     .arg(summary.pupil, summary.shopName,
-                          summary.started.toString(QStringLiteral("yyyy年M月d日")), summary.state);
-        lines += Timeline(*trip);
-    }
-    QStringList now;
-    for (int i = 0; i < timeline->count(); ++i) now << timeline->item(i)->text();
-    if (now == lines) return;
-    timeline->clear();
-    timeline->addItems(lines);
+    // The trip's events are read off the window's thread, and shown if it is still chosen.
+    reader_->Ask<std::vector<TripRecord>>(
+        [id](TeacherRecord& record) {
+            try {
+                return record.TripsWithEvents({id});
+            } catch (const std::exception&) {
+                return std::vector<TripRecord>{};
+            }
+        },
+        [this, timeline, table, id](std::vector<TripRecord> found) {
+            if (SelectedTrip(table) != id || found.empty()) return;
+            const TripSummary summary = Summarize(found.front());
+            QStringList lines{QStringLiteral("%1さん、%2、%3（%4）")
+                                  .arg(summary.pupil, summary.shopName,
+                                       summary.started.toString(QStringLiteral("yyyy年M月d日")),
+                                       summary.state)};
+            lines += Timeline(found.front());
+            QStringList now;
+            for (int i = 0; i < timeline->count(); ++i) now << timeline->item(i)->text();
+            if (now == lines) return;
+            timeline->clear();
+            timeline->addItems(lines);
+        });
 }
 
 void TeacherWindow::ExportCsv() {
@@ -463,15 +441,27 @@ void TeacherWindow::ExportCsv() {
                                                       QStringLiteral("学習の記録.csv"),
                                                       QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
-    std::vector<TripRecord> trips;
-    for (const TripRecord* trip : Found()) trips.push_back(*trip);
-    QString problem;
-    if (WriteTripsCsv(path, trips, &problem)) {
-        Tell(QStringLiteral("%1 件の買い物を書き出しました: %2")
-                 .arg(QString::number(trips.size()), path));
-    } else {
-        Tell(QStringLiteral("書き出せませんでした: ") + problem);
-    }
+    std::vector<QString> ids;
+    for (const TripSummary* trip : found_.Shown()) ids.push_back(trip->id);
+    std::reverse(ids.begin(), ids.end());  // the oldest first, as the record keeps them
+    Tell(QStringLiteral("書き出しています…"));
+    // Read and written off the window's thread.
+    reader_->Ask<QString>(
+        [ids, path](TeacherRecord& record) {
+            try {
+                const std::vector<TripRecord> trips = record.TripsWithEvents(ids);
+                QString problem;
+                if (!WriteTripsCsv(path, trips, &problem)) {
+                    return QStringLiteral("書き出せませんでした: ") + problem;
+                }
+                return QStringLiteral("%1 件の買い物を書き出しました: %2")
+                    .arg(QString::number(trips.size()), path);
+            } catch (const std::exception& failure) {
+                return QStringLiteral("書き出せませんでした。") +
+                       ForTeacher(QString::fromUtf8(failure.what()));
+            }
+        },
+        [this](QString said) { Tell(said); });
 }
 
 std::optional<QString> TeacherWindow::ChosenPupil(const QString& forWhat) {
@@ -494,18 +484,32 @@ void TeacherWindow::ExportPdf() {
                            .from = from_->date(),
                            .to = to_->date(),
                            .trips = {}};
-    for (const TripRecord& trip : trips_) {
-        const QDate day = trip.start.started.toLocalTime().date();
-        if (trip.start.pupil == pupil && day >= input.from && day <= input.to) {
-            input.trips.push_back(trip);
-        }
+    std::vector<QString> ids;
+    for (const TripSummary& trip : trips_.Trips()) {
+        const QDate day = trip.started.toLocalTime().date();
+        if (trip.pupil == pupil && day >= input.from && day <= input.to) ids.push_back(trip.id);
     }
-    QString problem;
-    if (WritePupilReport(path, input, &problem)) {
-        Tell(QStringLiteral("報告書を作りました: ") + path);
-    } else {
-        Tell(QStringLiteral("報告書を作れませんでした: ") + problem);
-    }
+    Tell(QStringLiteral("報告書を作っています…"));
+    // Read and drawn off the window's thread.
+    reader_->Ask<QString>(
+        [input, ids, path](TeacherRecord& record) mutable {
+            try {
+                input.trips = record.TripsWithEvents(ids);
+                std::sort(input.trips.begin(), input.trips.end(),
+                          [](const TripRecord& a, const TripRecord& b) {
+                              return a.start.started < b.start.started;
+                          });
+                QString problem;
+                if (!WritePupilReport(path, input, &problem)) {
+                    return QStringLiteral("報告書を作れませんでした: ") + problem;
+                }
+                return QStringLiteral("報告書を作りました: ") + path;
+            } catch (const std::exception& failure) {
+                return QStringLiteral("報告書を作れませんでした。") +
+                       ForTeacher(QString::fromUtf8(failure.what()));
+            }
+        },
+        [this](QString said) { Tell(said); });
 }
 
 void TeacherWindow::DeletePupil() {
@@ -518,15 +522,21 @@ void TeacherWindow::DeletePupil() {
             .arg(pupil));
     question->setDefaultButton(QMessageBox::No);  // deleting is never the easy answer
     if (question->exec() != QMessageBox::Yes) return;
-    try {
-        const int removed = record_->DeletePupil(pupil);
-        Tell(QStringLiteral("%1さんの記録（買い物 %2 件）を消しました。")
-                 .arg(pupil, QString::number(removed)));
-    } catch (const RecordFailure& failure) {
-        Tell(QStringLiteral("消せませんでした。") + ForTeacher(QString::fromUtf8(failure.what())));
-    }
-    seen_.clear();
-    Reload();
+    reader_->Ask<QString>(
+        [pupil](TeacherRecord& record) {
+            try {
+                const int removed = record.DeletePupil(pupil);
+                return QStringLiteral("%1さんの記録（買い物 %2 件）を消しました。")
+                    .arg(pupil, QString::number(removed));
+            } catch (const std::exception& failure) {
+                return QStringLiteral("消せませんでした。") +
+                       ForTeacher(QString::fromUtf8(failure.what()));
+            }
+        },
+        [this](QString said) {
+            Tell(said);
+            reader_->LookAgain();
+        });
 }
 
 void TeacherWindow::SaveSettings() {
@@ -544,17 +554,19 @@ void TeacherWindow::SaveSettings() {
     settings_.server = serverSetting_->text().trimmed();
     settings_.teacherServer = teacherServerSetting_->text().trimmed();
     if (!SaveClassSettings(settings_)) {
-        Tell(QStringLiteral("設定を保存できませんでした（%1）。").arg(kSettingsFile));
+        Tell(QStringLiteral("設定を保存できませんでした（%1）。").arg(settings_.files.user));
         return;
     }
-    record_ = std::make_unique<TeacherRecord>(settings_);
-    seen_.clear();
-    Reload();
+    ReadAfresh();
     Tell(QStringLiteral("設定を保存しました。"));
 }
 
 void TeacherWindow::ChangePin() {
-    PinDialog dialog({}, this);
+    if (settings_.held.pin) {
+        Tell(QStringLiteral("暗証番号は管理者が決めています。ここでは変えられません。"));
+        return;
+    }
+    PinDialog dialog(PinDialog::New{}, this);
     if (dialog.exec() != QDialog::Accepted) return;
     settings_.pinHash = dialog.Hash();
     Tell(SaveClassSettings(settings_) ? QStringLiteral("暗証番号を変えました。")

@@ -6,11 +6,12 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "record/class_settings.h"
-#include "record/trip_record.h"
-#include "teacher/teacher_record.h"
+#include "teacher/record_reader.h"
+#include "teacher/trip_list_model.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,11 +19,15 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QTableWidget;
+class QTableView;
 
 namespace minaton {
 
 class ProgressPlot;
+
+// The window at its smallest, with room for a frame: the program starts at a scale where it
+// fits the screen.
+inline constexpr QSize kSmallestTeacherWindow(720, 640);
 
 class TeacherWindow : public QMainWindow {
     Q_OBJECT
@@ -36,15 +41,18 @@ private:
     QWidget* ProgressPage();
     QWidget* SettingsPage();
 
-    // Reads the record again; the lists change only when it did.
-    void Reload();
+    // What the reader found: the lists take the new and changed trips.
+    void Take(const RecordNews& news);
+    void ShowProblems(const QStringList& problems);
+    // Once a minute: a new day for today's list, and trips left without an end turn cut off.
+    void Tick();
     void ShowToday();
     void ShowFound();
     void ShowProgress();
     void ShowPupils();
-    void ShowTimeline(QListWidget* timeline, const QTableWidget* table);
-    std::vector<const TripRecord*> Found() const;
-    const TripRecord* TripWithId(const QString& id) const;
+    void ShowTimeline(QListWidget* timeline, const QTableView* table);
+    // Reads the record anew, with the settings as they stand.
+    void ReadAfresh();
 
     // The pupil chosen in the search, or a word to the teacher to choose one `forWhat`.
     std::optional<QString> ChosenPupil(const QString& forWhat);
@@ -56,21 +64,23 @@ private:
     void Tell(const QString& message);
 
     ClassSettings settings_;
-    std::unique_ptr<TeacherRecord> record_;
-    std::vector<TripRecord> trips_;
-    QString seen_;  // what the record held at the last reading
-    QTimer refresh_;
+    TripListModel trips_;
+    TripFilter today_{&trips_};
+    TripFilter found_{&trips_};
+    std::set<QString> pupils_;
+    std::unique_ptr<RecordReader> reader_;
+    QTimer minute_;
 
     QLabel* where_;
     QLabel* problems_;
     QLabel* message_;
-    QTableWidget* today_;
+    QTableView* todayList_;
     QListWidget* todayTimeline_;
     QComboBox* pupil_;
     QComboBox* shop_;
     QDateEdit* from_;
     QDateEdit* to_;
-    QTableWidget* found_;
+    QTableView* foundList_;
     QListWidget* foundTimeline_;
     QComboBox* progressPupil_;
     QDateEdit* progressFrom_;

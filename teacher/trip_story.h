@@ -26,17 +26,30 @@ struct TripSummary {
     std::optional<QString> paidWith;  // the outcome of the right payment: "exact" or "change"
     bool ended = false;
     bool complete = false;  // ended with 終わり
+    QString endedHow;       // how an incomplete end came: "エラー"
     QString state;          // "終わり", "買い物中", "途中で終わった（エラー）"
+    int paidAt = 0;         // the sequence of the right payment
+    std::vector<int> payments;  // the sequences of the payment tries
+
+    // Payment tries up to and including the right one.
+    int TriesToPay() const;
 };
 
+// The whole trip summed up, its state as of now.
 TripSummary Summarize(const TripRecord& trip);
+// Summed up event by event, as a reader learns of them, in any order.
+TripSummary StartSummary(const TripStart& start);
+void AddToSummary(TripSummary& summary, const EventRow& event);
+// How the trip stands at `now`: a trip silent for long without an end was cut off.
+QString StateAt(const TripSummary& summary, const QDateTime& now);
 
 // The shop's name for the pupils, from its program name.
 QString ShopName(const QString& program);
 
 // One sentence per event, each beginning with its time ("10:02:15 予算を 1000 円にしました。").
 QStringList Timeline(const TripRecord& trip);
-// The sentence of one event without its time.
+// The sentence of one event without its time, from the catalogue of kinds (record/trip_events.h);
+// a kind this program does not know is said to be unreadable.
 QString Sentence(const EventRow& event);
 
 // A week of one pupil's trips, from Monday.
@@ -51,6 +64,8 @@ struct WeekProgress {
 };
 
 // Every week from the one holding `from` to the one holding `to`, also weeks without trips.
+std::vector<WeekProgress> WeeklyProgress(const std::vector<TripSummary>& trips, QDate from,
+                                         QDate to);
 std::vector<WeekProgress> WeeklyProgress(const std::vector<TripRecord>& trips, QDate from,
                                          QDate to);
 

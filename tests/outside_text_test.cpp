@@ -60,6 +60,14 @@ std::unique_ptr<TeacherWindow> TeachersWindowFor(const QString& pupil) {
     }
     auto window = std::make_unique<TeacherWindow>(ClassSettings{});
     window->show();
+    // The record is read off the window's thread; the lists fill when it has been.
+    const bool listed = QTest::qWaitFor([&] {
+        for (QComboBox* box : window->findChildren<QComboBox*>()) {
+            if (box->findText(pupil) >= 0) return true;
+        }
+        return false;
+    });
+    EXPECT_TRUE(listed) << "the pupil is not in the lists";
     return window;
 }
 
@@ -138,11 +146,6 @@ TEST_P(OutsideTextTest, TheTeachersWindowListsAndLines) {
     ReportRecordProblem(Text());
     ::testing::internal::GetCapturedStderr();
     const auto window = TeachersWindowFor(Text());
-    bool listed = false;
-    for (QComboBox* box : window->findChildren<QComboBox*>()) {
-        listed = listed || box->findText(Text()) >= 0;
-    }
-    EXPECT_TRUE(listed) << "the pupil is not in the lists";
     // The problem is said in the teacher's words, with the line itself behind them.
     int shown = 0;
     for (QLabel* label : window->findChildren<QLabel*>()) {

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/decoration.h"
+#include "assets/program_icon.h"
 #include "common/numbers.h"
 #include "common/store.h"
 #include "platform/controls.h"

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <set>
 
 #include "common/store.h"
 #include "record/trip_events.h"
@@ -232,6 +233,46 @@ TEST_F(ShopFlowTest, ATripTellsTheRecordEverythingThePupilDid) {
     EXPECT_EQ(detail(9)["change"].toInt(), 0);
     EXPECT_EQ(detail(9)["bill"].toInt(), 240);
     EXPECT_TRUE(detail(10)["complete"].toBool());
+}
+
+// Whatever a pupil does in any shop, the teacher's program can read what the screens noted; the
+// walk notes every kind, so a kind new to the screens or to the catalogue alone shows here.
+TEST_F(ShopFlowTest, EveryKindTheScreensNoteIsOneTheTeachersProgramReads) {
+    namespace events = trip_events;
+    std::set<std::string> noted;
+    for (const ShopEntry& entry : Shops()) {
+        SCOPED_TRACE(entry.program);
+        services.trip.events.clear();
+        Start(entry.configuration());
+        EnterBudget("abc");
+        EnterBudget("1");
+        Quantity(0)->setText(QStringLiteral("-1"));
+        Click(category::kNext);
+        Quantity(0)->setText(QStringLiteral("1.5"));
+        Click(category::kNext);
+        Quantity(0)->setText(QStringLiteral("1"));
+        services.answers = {true, true, true};
+        Click(category::kCheckout);  // over the budget of 1
+        Click(checkout::kBack);
+        Click(category::kBack);
+        EnterBudget("100000");
+        Click(category::kCheckout);
+        Click(checkout::kPay);                                     // nothing handed
+        Box(checkout::CountBox(8))->setText(QStringLiteral("1"));  // 10000 yen: change
+        Click(checkout::kPay);
+        Click(checkout::kEnd);
+        ASSERT_TRUE(services.ended);
+        for (const TripEvent& event : services.trip.events) {
+            noted.insert(event.kind.toStdString());
+            EXPECT_NE(events::KindNamed(event.kind), nullptr)
+                << event.kind.toStdString() << " is not in the catalogue";
+        }
+    }
+    std::set<std::string> catalogued;
+    for (const events::EventKind& row : events::Catalogue()) {
+        catalogued.insert(row.kind.toStdString());
+    }
+    EXPECT_EQ(noted, catalogued);
 }
 
 TEST_F(ShopFlowTest, TheFoodCourtAndTheFoodSectionShareFamilyOne) {

@@ -108,6 +108,8 @@ TEST(PupilReport, PrintsWhoWhenTheSumsAndEveryEventWithRecordTextAsTyped) {
           QStringLiteral("ちょうどの金額で払えた支払い2回")}) {
         EXPECT_TRUE(flat.contains(sum)) << sum.toStdString() << " missing";
     }
+    // The trip paid with change says so in its own facts.
+    EXPECT_TRUE(flat.contains(QStringLiteral("お釣りをもらって払えた")));
 }
 
 TEST(PupilReport, ALongRecordFlowsOverNumberedPagesAndLosesNothing) {

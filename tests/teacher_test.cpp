@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <set>
 
 #include "record/class_settings.h"
 #include "record/trip_events.h"
@@ -90,6 +92,99 @@ TEST(TripStory, EachEventIsOneSentenceATeacherCanReadAloud) {
     const QStringList timeline = Timeline(Trip({events::BudgetSet(500)}));
     EXPECT_EQ(timeline, (QStringList{QStringLiteral("10:00:00 食品売り場を始めました。"),
                                      QStringLiteral("10:00:30 予算を 500 円にしました。")}));
+}
+
+// The kinds the school server's guard takes, as record/server_schema.sql lists them.
+std::set<std::string> KindsTheServerTakes() {
+    QFile file(QStringLiteral(MINATON_FIXTURES "/../../record/server_schema.sql"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString sql = QString::fromUtf8(file.readAll());
+    const QRegularExpressionMatch list =
+        QRegularExpression(QStringLiteral(R"(NEW\.kind NOT IN \(([^)]*)\))")).match(sql);
+    EXPECT_TRUE(list.hasMatch());
+    std::set<std::string> kinds;
+    QRegularExpressionMatchIterator quoted =
+        QRegularExpression(QStringLiteral("'([^']*)'")).globalMatch(list.captured(1));
+    while (quoted.hasNext()) kinds.insert(quoted.next().captured(1).toStdString());
+    return kinds;
+}
+
+TEST(TripStory, EveryKindOfTheCatalogueHasItsBuilderNameAndSentence) {
+    // One event from each builder, its texts made to look like format strings: every value
+    // must show as it was.
+    const struct {
+        TripEvent event;
+        QString shows;
+    } built[] = {
+        {events::BudgetSet(1000), QStringLiteral("1000 円")},
+        {events::BudgetRefused(QStringLiteral("%1%2")), QStringLiteral("「%1%2」")},
+        {events::CategoryLeft(QStringLiteral("Form1"), QStringLiteral("%2"),
+                              {{QStringLiteral("【%1】"), QStringLiteral("%3")}}, 240,
+                              QStringLiteral("Form2")),
+         QStringLiteral("「%2」の売り場を出ました。【%1】 「%3」（小計 240 円）")},
+        {events::QuantityRefused(QStringLiteral("Form1"), QStringLiteral("%3"), events::kFraction,
+                                 {{QStringLiteral("【%2】"), QStringLiteral("1.5")}}),
+         QStringLiteral("「%3」で小数の数が受け付けられませんでした。【%2】 「1.5」。")},
+        {events::OverBudget(1200, 1000), QStringLiteral("（お会計 1200 円、予算 1000 円）")},
+        {events::Payment(Handed({{100, QStringLiteral("%1")}}), 0, 120, events::kNotEnough, 0),
+         QStringLiteral("100円玉 「%1」、合わせて 0 円")},
+        {events::TripEnded(false, QStringLiteral("%1")), QStringLiteral("（%1）")},
+    };
+    std::set<std::string> kinds;
+    std::set<QString> names;
+    for (const auto& [event, shows] : built) {
+        SCOPED_TRACE(event.kind.toStdString());
+        const events::EventKind* row = events::KindNamed(event.kind);
+        ASSERT_NE(row, nullptr) << "a builder's kind without its row";
+        EXPECT_FALSE(row->name.isEmpty());
+        EXPECT_TRUE(names.insert(row->name).second) << "two kinds named alike in the CSV";
+        EXPECT_TRUE(Sentence(Row(1, event)).contains(shows))
+            << Sentence(Row(1, event)).toStdString();
+        kinds.insert(event.kind.toStdString());
+    }
+    std::set<std::string> catalogued;
+    for (const events::EventKind& row : events::Catalogue()) {
+        EXPECT_TRUE(catalogued.insert(row.kind.toStdString()).second) << row.kind.toStdString();
+    }
+    EXPECT_EQ(catalogued, kinds) << "a row of the catalogue that no builder above makes";
+    EXPECT_EQ(KindsTheServerTakes(), catalogued) << "the school server would refuse a kind";
+}
+
+TEST(TripStory, AKindThisVersionCannotReadIsSaidSoAndCountsAsNoPayment) {
+    // A newer program's kind that carries a right payment's detail, a damaged row's, and one
+    // that looks like a format string.
+    const TripEvent exact = events::Payment({}, 120, 120, events::kExact, 0);
+    const TripEvent newer{QStringLiteral("payment-by-card"), exact.detail};
+    const TripEvent damaged{QString(), {}};
+    const TripEvent formatted{QStringLiteral("%1%2"), {}};
+    // A payment of a kind it knows, its outcome one it does not: tried, but not right.
+    const TripEvent strangeOutcome =
+        events::Payment({}, 120, 120, QStringLiteral("paid-by-card"), 0);
+    EXPECT_EQ(Sentence(Row(1, newer)),
+              QStringLiteral("この版では読めない記録です（「payment-by-card」）。"));
+    EXPECT_EQ(Sentence(Row(1, damaged)), QStringLiteral("この版では読めない記録です（「」）。"));
+    EXPECT_EQ(Sentence(Row(1, formatted)),
+              QStringLiteral("この版では読めない記録です（「%1%2」）。"));
+    EXPECT_EQ(events::NameOf(newer.kind), QStringLiteral("読めない記録"));
+
+    const TripRecord trip = Trip({newer, damaged, formatted, strangeOutcome});
+    const TripSummary summary = Summarize(trip);
+    EXPECT_EQ(summary.paymentTries, 1);
+    EXPECT_FALSE(summary.paidWith.has_value());
+    const std::vector<WeekProgress> weeks =
+        WeeklyProgress({trip}, kMorning.date(), kMorning.date());
+    ASSERT_EQ(weeks.size(), 1u);
+    EXPECT_EQ(weeks[0].payments, 0);
+    EXPECT_EQ(weeks[0].exactPayments, 0);
+
+    const QStringList timeline = Timeline(trip);
+    ASSERT_EQ(timeline.size(), 5);
+    EXPECT_EQ(timeline[1],
+              QStringLiteral("10:00:30 この版では読めない記録です（「payment-by-card」）。"));
+    const QString csv = QString::fromUtf8(TripsCsv({trip}));
+    EXPECT_TRUE(csv.contains(
+        QStringLiteral("\"読めない記録\",\"この版では読めない記録です（「payment-by-card」）。\"")))
+        << csv.toStdString();
 }
 
 TEST(TripStory, ASummarySaysHowTheTripStandsAndHowThePaymentWent) {

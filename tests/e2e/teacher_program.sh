@@ -29,28 +29,36 @@ exit_code_of "$teacher"
 [ "$code" = 0 ] || fail "giving up at the PIN ended with $code"
 grep -q "^pin=." "$settings" && fail "a PIN was kept though none was chosen"
 
-# A new PIN, kept only as a salted yescrypt hash.
+# A new PIN of six characters or more, kept only as a salted yescrypt hash, for this account
+# alone.
 start_program teacher
 teacher=$started
 type_pin "$teacher" 暗証番号 2468
 type_pin "$teacher" もう一度 2468
 ui press "$teacher" "$TEACHER" 開く
+ui wait "$teacher" "$TEACHER" notification "6 文字以上にしてください。"
+type_pin "$teacher" 暗証番号 246813
+type_pin "$teacher" もう一度 246813
+ui press "$teacher" "$TEACHER" 開く
 ui wait "$teacher" "$TEACHER" "table cell" はなこ
 ui wait "$teacher" "$TEACHER" "table cell" お釣りあり
 ui wait "$teacher" "$TEACHER" "list item" "*1000円札 1枚、合わせて 1000 円を出しました。お釣りは 760 円でした。"
 grep -q '^pin=\$y\$' "$settings" || fail "the PIN is not a yescrypt hash: $(cat "$settings")"
-grep -q 2468 "$settings" && fail "the PIN itself was kept"
+grep -q 246813 "$settings" && fail "the PIN itself was kept"
+[ "$(stat -c %a "$settings")" = 600 ] || fail "the settings are $(stat -c %a "$settings")"
 kill "$teacher"
 
-# Opened again: a wrong PIN is refused and shows nothing; the right one opens.
+# Opened again: a wrong PIN is refused and shows nothing, and the box waits a second; the right
+# one opens.
 start_program teacher
 teacher=$started
 ui wait "$teacher" "$TEACHER" label "先生の暗証番号を入れてください。"
-type_pin "$teacher" 暗証番号 1357
+type_pin "$teacher" 暗証番号 135790
 ui press "$teacher" "$TEACHER" 開く
-ui wait "$teacher" "$TEACHER" notification 暗証番号がちがいます。
+ui wait "$teacher" "$TEACHER" notification "暗証番号がちがいます。あと 1 秒待ってください。"
 shown "$teacher" | grep -q "はなこ\|きょうの買い物\|設定" && fail "a wrong PIN showed the record"
-type_pin "$teacher" 暗証番号 2468
+ui wait "$teacher" "$TEACHER" notification "もう一度入れられます。"
+type_pin "$teacher" 暗証番号 246813
 ui press "$teacher" "$TEACHER" 開く
 ui wait "$teacher" "$TEACHER" "table cell" はなこ
 
