@@ -1,9 +1,13 @@
 // Costs a pupil feels on the screens: a change between two category screens, the register's
 // opening check, and the cart file operations. Run with tools on the offscreen platform:
 //   build/bench/screen_bench
+// With MINATON_CLASS_YEAR naming a folder made by class_year, the screen change is also timed
+// with that year's learning record beside the shop, which its recorder opens and checks.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -43,9 +47,16 @@ private:
 
 void FlushClosedScreens() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// Arg 0: a new record; 1: a year's record.
 void BM_ScreenChange(benchmark::State& state) {
     testing::WorkDir dir;
     dir.ResetFamily(1);
+    if (state.range(0) == 1 &&
+        !QFile::copy(QDir(qEnvironmentVariable("MINATON_CLASS_YEAR")).filePath(kRecordFile),
+                     kRecordFile)) {
+        state.SkipWithError("no class year (MINATON_CLASS_YEAR)");
+        return;
+    }
     testing::FakeServices services;
     // Every screen change notes the category left in a real record.
     TripRecorder record(kRecordFile, QStringLiteral("grocer"), QStringLiteral("bench"),
@@ -65,7 +76,7 @@ void BM_ScreenChange(benchmark::State& state) {
     }
     percentiles.Report(state);
 }
-BENCHMARK(BM_ScreenChange)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ScreenChange)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void BM_RegisterOpening(benchmark::State& state) {
     testing::WorkDir dir;
@@ -109,6 +120,12 @@ BENCHMARK(BM_WriteCartFile)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet("MINATON_CLASS_YEAR")) {
+        benchmark::RegisterBenchmark("BM_ScreenChange", minaton::BM_ScreenChange)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(400);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,11 +1,15 @@
 // Start-up of each program to its first window, and the memory of a shop on a category screen,
 // each beside a bare Qt Widgets window. Needs an X server: scripts/run-benchmarks starts one.
+// With MINATON_CLASS_YEAR naming a folder made by class_year, each shop also starts, and changes
+// from its budget screen to its first category, once beside an empty learning record and once
+// beside that year's.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "common/store.h"
+#include "record/record_store.h"
 #include "shops/registry.h"
 
 namespace {
@@ -107,26 +112,46 @@ private:
 
 // A working directory with empty carts, as the launcher leaves it, and the sound files, so
 // the launcher loads its music as it does in a classroom.
+fs::path MakeWorkDir(const std::string& name) {
+    fs::path path =
+        fs::temp_directory_path() / ("minaton-bench-" + std::to_string(getpid()) + name);
+    fs::create_directories(path);
+    for (const fs::directory_entry& sound : fs::directory_iterator(MINATON_SOUND_DIR)) {
+        fs::copy_file(sound.path(), path / sound.path().filename());
+    }
+    for (int family : {1, 2}) {
+        for (const char* cartFile : minaton::CartFamily::Family(family).cartFiles) {
+            minaton::ResetCartFile((path / cartFile).string());
+        }
+    }
+    return path;
+}
+
 const fs::path& WorkDir() {
-    static const fs::path dir = [] {
-        fs::path path = fs::temp_directory_path() / ("minaton-bench-" + std::to_string(getpid()));
-        fs::create_directories(path);
-        for (const fs::directory_entry& sound : fs::directory_iterator(MINATON_SOUND_DIR)) {
-            fs::copy_file(sound.path(), path / sound.path().filename());
-        }
-        for (int family : {1, 2}) {
-            for (const char* cartFile : minaton::CartFamily::Family(family).cartFiles) {
-                minaton::ResetCartFile((path / cartFile).string());
-            }
-        }
-        return path;
-    }();
+    static const fs::path dir = MakeWorkDir("");
     return dir;
 }
 
-pid_t Spawn(const std::string& program) {
-    // Made once, before the fork: a child making it would make a folder of its own each time.
-    const fs::path& dir = WorkDir();
+// The same with a learning record: "empty" (made, no trip in it) or "year" (class_year's).
+const fs::path& RecordDir(const std::string& record) {
+    static const fs::path empty = [] {
+        fs::path path = MakeWorkDir("-empty");
+        const minaton::RecordStore made(
+            QString::fromStdString((path / minaton::kRecordFile.toStdString()).string()));
+        return path;
+    }();
+    static const fs::path year = [] {
+        fs::path path = MakeWorkDir("-year");
+        fs::copy_file(
+            fs::path(std::getenv("MINATON_CLASS_YEAR")) / minaton::kRecordFile.toStdString(),
+            path / minaton::kRecordFile.toStdString());
+        return path;
+    }();
+    return record == "year" ? year : empty;
+}
+
+// `dir` is made before the fork: a child making it would make a folder of its own each time.
+pid_t Spawn(const std::string& program, const fs::path& dir = WorkDir()) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
@@ -153,11 +178,34 @@ Display& TheDisplay() {
     return display;
 }
 
-void BM_StartUp(benchmark::State& state, const std::string& name) {
+void BM_StartUp(benchmark::State& state, const std::string& name, const fs::path& dir) {
     Display& display = TheDisplay();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = Spawn(ProgramPath(name));
+        const pid_t pid = Spawn(ProgramPath(name), dir);
+        display.WaitForWindowOf(pid);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        Stop(pid);
+    }
+}
+
+// A shop's first screen change, from the budget to the first category, which notes the budget
+// in the record: from the key that presses 次へ to the new screen drawn.
+void BM_FirstScreenChange(benchmark::State& state, const std::string& name,
+                          const std::string& record) {
+    Display& display = TheDisplay();
+    const fs::path& dir = RecordDir(record);
+    for (auto _ : state) {
+        const pid_t pid = Spawn(ProgramPath(name), dir);
+        display.WaitForWindowOf(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (std::system("xdotool type 1000 && xdotool key Tab") != 0) {
+            state.SkipWithError("xdotool failed");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system("xdotool key Return") != 0) state.SkipWithError("xdotool failed");
         display.WaitForWindowOf(pid);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -206,7 +254,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> programs{"bare", "label", "lobby"};
     for (const minaton::ShopEntry& shop : minaton::Shops()) programs.push_back(shop.program);
     for (const std::string& name : programs) {
-        benchmark::RegisterBenchmark(("StartUp/" + name).c_str(), BM_StartUp, name)
+        benchmark::RegisterBenchmark(("StartUp/" + name).c_str(), BM_StartUp, name, WorkDir())
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(15);
@@ -214,9 +262,37 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
+    const bool year = std::getenv("MINATON_CLASS_YEAR") != nullptr;
+    // The slowest repetition too: a record's cost may come and go with the writer's work.
+    const auto slowest = [](const std::vector<double>& times) {
+        return *std::max_element(times.begin(), times.end());
+    };
+    for (const minaton::ShopEntry& shop :
+         year ? minaton::Shops() : std::span<const minaton::ShopEntry>()) {
+        for (const std::string record : {"empty", "year"}) {
+            const std::string name = shop.program;
+            benchmark::RegisterBenchmark(("StartUp/" + name + "/" + record + "-record").c_str(),
+                                         BM_StartUp, name, RecordDir(record))
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(15)
+                ->ComputeStatistics("max", slowest);
+            benchmark::RegisterBenchmark(
+                ("FirstScreenChange/" + name + "/" + record + "-record").c_str(),
+                BM_FirstScreenChange, name, record)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5)
+                ->ComputeStatistics("max", slowest);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove_all(WorkDir());
+    if (year) {
+        fs::remove_all(RecordDir("empty"));
+        fs::remove_all(RecordDir("year"));
+    }
     return 0;
 }

@@ -166,7 +166,11 @@ void SchoolServer::ReadSince(ReadMark& mark, const RowSink& sink) const {
     QSqlDatabase database = QSqlDatabase::database(connection_, false);
     if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
     try {
-        Run(database, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        // Not a statement the server prepares: run as it is.
+        if (QSqlQuery query(database);
+            !query.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"))) {
+            Fail(QStringLiteral("SET TRANSACTION"), query.lastError());
+        }
         {
             QSqlQuery counts = Run(database, QStringLiteral("SELECT (SELECT count(*) FROM trips), "
                                                             "(SELECT coalesce(max(id), 0) FROM "

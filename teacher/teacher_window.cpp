@@ -351,6 +351,16 @@ void TeacherWindow::Take(const RecordNews& news) {
         ShowFound();
         ShowProgress();
     }
+    // The chosen trip's timeline grows as the pupil goes on.
+    for (const auto& [list, timeline] :
+         {std::pair{todayList_, todayTimeline_}, std::pair{foundList_, foundTimeline_}}) {
+        const QString chosen = SelectedTrip(list);
+        for (const TripSummary& trip : news.trips) {
+            if (trip.id != chosen) continue;
+            ShowTimeline(timeline, list);
+            break;
+        }
+    }
     ShowProblems(news.problems);
 }
 

@@ -59,5 +59,31 @@ TEST(TeacherWindow, TodaysListFillsTheWindowWithEveryTripAndItsComputer) {
     EXPECT_GE(today->height() / today->verticalHeader()->defaultSectionSize(), 10);
 }
 
+TEST(TeacherWindow, TheChosenTripsTimelineGrowsAsThePupilGoesOn) {
+    testing::WorkDir dir;
+    QString tripId;
+    {
+        TripRecorder trip(kRecordFile, QStringLiteral("grocer"), QStringLiteral("はなこ"),
+                          QStringLiteral("pc-1"));
+        tripId = trip.TripId();
+        trip.Note(trip_events::BudgetSet(1000));
+    }
+    TeacherWindow window{ClassSettings{}};
+    window.show();
+    QListWidget* timeline = nullptr;
+    for (auto* list : window.findChildren<QListWidget*>()) {
+        if (list->isVisible()) timeline = list;
+    }
+    ASSERT_NE(timeline, nullptr);
+    // The heading, the start and the budget.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->count() == 3; }));
+    RecordStore(kRecordFile)
+        .AddEvent({QStringLiteral("e-later"), tripId, 99, QDateTime::currentDateTime(),
+                   trip_events::kBudgetRefused,
+                   trip_events::BudgetRefused(QStringLiteral("x")).detail});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timeline->count() == 4; }, 5000))
+        << "the new event is not in the chosen trip's timeline";
+}
+
 }  // namespace
 }  // namespace minaton

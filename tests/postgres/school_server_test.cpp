@@ -176,6 +176,21 @@ TEST_F(SchoolServerTest, TheTeacherSeesTwoComputersAndThePupilsRoleCannotReadOrD
     EXPECT_TRUE(text.contains(QStringLiteral("\"たろう\",\"pc-たろう\"")));
     EXPECT_EQ(text.count(QStringLiteral("足りませんでした")), 3);
 
+    // The teacher's window reads what was added since it last looked, the same trips.
+    {
+        SchoolServer reading(kTeacher);
+        ReadMark mark;
+        std::vector<QString> pupils;
+        int events = 0;
+        reading.ReadSince(mark, {[&](const TripStart& trip) { pupils.push_back(trip.pupil); },
+                                 [&](const EventRow&) { ++events; }});
+        EXPECT_EQ(pupils.size(), 2u);
+        EXPECT_EQ(events, 9);
+        reading.ReadSince(mark, {[&](const TripStart&) { ADD_FAILURE() << "read twice"; },
+                                 [&](const EventRow&) { ADD_FAILURE() << "read twice"; }});
+        EXPECT_EQ(mark.trips, 2);
+    }
+
     // Set as a pupil's computer (sending only, as the README's fourth step says), it reads this
     // computer's own record, which the pupils' login may do, rather than being refused the
     // server's.
