@@ -233,33 +233,28 @@ void RecordStore::ReadSince(ReadMark& mark, const RowSink& sink) const {
     Run(database, "BEGIN");
     try {
         mark.trips = FirstInt(Run(database, "SELECT count(*) FROM trips"));
-        for (bool more = true; more;) {
-            QSqlQuery trips = Run(database,
-                                  "SELECT id, pupil, computer, shop, started_at, rowid FROM trips "
-                                  "WHERE rowid > ? ORDER BY rowid LIMIT ?",
-                                  {mark.trip, kReadingPage});
-            int rows = 0;
-            while (trips.next()) {
-                sink.trip(TripOf(trips));
-                mark.trip = trips.value(5).toLongLong();
-                ++rows;
+        // Page by page after the last row seen; the row number comes last in `columns`.
+        const auto pages = [&](const char* columns, qint64& last, const auto& take) {
+            const int rowidAt = QString::fromLatin1(columns).count(QLatin1Char(','));
+            for (bool more = true; more;) {
+                QSqlQuery rows = Run(database,
+                                     QStringLiteral("SELECT %1 WHERE rowid > ? ORDER BY rowid "
+                                                    "LIMIT ?")
+                                         .arg(QString::fromLatin1(columns)),
+                                     {last, kReadingPage});
+                int count = 0;
+                while (rows.next()) {
+                    take(rows);
+                    last = rows.value(rowidAt).toLongLong();
+                    ++count;
+                }
+                more = count == kReadingPage;
             }
-            more = rows == kReadingPage;
-        }
-        for (bool more = true; more;) {
-            QSqlQuery events =
-                Run(database,
-                    "SELECT id, trip_id, sequence, at, kind, detail, rowid FROM events "
-                    "WHERE rowid > ? ORDER BY rowid LIMIT ?",
-                    {mark.event, kReadingPage});
-            int rows = 0;
-            while (events.next()) {
-                sink.event(EventOf(events));
-                mark.event = events.value(6).toLongLong();
-                ++rows;
-            }
-            more = rows == kReadingPage;
-        }
+        };
+        pages("id, pupil, computer, shop, started_at, rowid FROM trips", mark.trip,
+              [&](const QSqlQuery& row) { sink.trip(TripOf(row)); });
+        pages("id, trip_id, sequence, at, kind, detail, rowid FROM events", mark.event,
+              [&](const QSqlQuery& row) { sink.event(EventOf(row)); });
         Run(database, "COMMIT");
     } catch (...) {
         QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
