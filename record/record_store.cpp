@@ -262,20 +262,30 @@ void RecordStore::ReadSince(ReadMark& mark, const RowSink& sink) const {
     }
 }
 
+std::vector<QString> RecordStore::TripIds() const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          "SELECT id FROM trips ORDER BY started_at, id");
+    std::vector<QString> ids;
+    while (query.next()) ids.push_back(query.value(0).toString());
+    return ids;
+}
+
 std::vector<TripRecord> RecordStore::TripsWithEvents(const std::vector<QString>& ids) const {
     const QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    std::vector<TripRecord> trips;
-    for (const QString& id : ids) {
-        QSqlQuery trip = Run(database, kTripColumns + QStringLiteral("WHERE t.id = ?"), {id});
-        if (!trip.next()) continue;
-        TripRecord record{TripOf(trip), {}};
-        QSqlQuery events =
-            Run(database, kEventColumns + QStringLiteral("WHERE e.trip_id = ? ORDER BY e.sequence"),
-                {id});
-        record.events = ReadEvents(events);
-        trips.push_back(std::move(record));
-    }
-    return trips;
+    return TripsInPages(ids, [&](const std::vector<QString>& page, auto& trips, auto& events) {
+        const QString marks =
+            QStringLiteral("?,").repeated(static_cast<int>(page.size())).chopped(1);
+        const QVariantList values(page.begin(), page.end());
+        QSqlQuery tripRows =
+            Run(database, kTripColumns + QStringLiteral("WHERE t.id IN (%1)").arg(marks), values);
+        trips = ReadTrips(tripRows);
+        QSqlQuery eventRows = Run(
+            database,
+            kEventColumns +
+                QStringLiteral("WHERE e.trip_id IN (%1) ORDER BY e.trip_id, e.sequence").arg(marks),
+            values);
+        events = ReadEvents(eventRows);
+    });
 }
 
 std::vector<UnsentTrip> RecordStore::Unsent(int most) const {

@@ -51,6 +51,7 @@ struct EventRow {
     QDateTime at;
     QString kind;
     QJsonObject detail;
+    QString detailText;  // the detail as read from the record, when it was read
 };
 
 // A trip and the events of it that the school server has not confirmed.
@@ -90,7 +91,10 @@ public:
     // mark on; `mark.trips` becomes the number of trips now (fewer than were seen and added:
     // some were deleted).
     void ReadSince(ReadMark& mark, const RowSink& sink) const;
-    // The trips with these ids, each with all its events.
+    // Every trip's id, by start.
+    std::vector<QString> TripIds() const;
+    // The trips with these ids, in that order, each with all its events; read a page at a
+    // time.
     std::vector<TripRecord> TripsWithEvents(const std::vector<QString>& ids) const;
 
     // Up to `most` trips with anything the school server has not confirmed, read as one

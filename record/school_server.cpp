@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QUuid>
 
 #include "record/record_problems.h"
@@ -229,26 +230,38 @@ void SchoolServer::ReadSince(ReadMark& mark, const RowSink& sink) const {
     database.commit();
 }
 
+std::vector<QString> SchoolServer::TripIds() const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          QStringLiteral("SELECT id::text FROM trips_on_server_clock "
+                                         "ORDER BY started_at, id"));
+    std::vector<QString> ids;
+    while (query.next()) ids.push_back(query.value(0).toString());
+    return ids;
+}
+
 std::vector<TripRecord> SchoolServer::TripsWithEvents(const std::vector<QString>& ids) const {
     const QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    std::vector<TripRecord> trips;
-    for (const QString& id : ids) {
-        QSqlQuery trip = Run(database,
-                             QStringLiteral("SELECT id::text, pupil, computer, shop, started_at "
-                                            "FROM trips_on_server_clock WHERE id = ?::uuid"),
-                             {id});
-        if (!trip.next()) continue;
-        TripRecord record{TripOf(trip), {}};
-        QSqlQuery events =
+    return TripsInPages(ids, [&](const std::vector<QString>& page, auto& trips, auto& events) {
+        // One array of ids, bound as a value; only ids of the right form go in it.
+        QStringList uuids;
+        for (const QString& id : page) {
+            if (!QUuid::fromString(id).isNull()) uuids << id;
+        }
+        const QString array = QLatin1Char('{') + uuids.join(QLatin1Char(',')) + QLatin1Char('}');
+        QSqlQuery tripRows =
+            Run(database,
+                QStringLiteral("SELECT id::text, pupil, computer, shop, started_at "
+                               "FROM trips_on_server_clock WHERE id = ANY(?::uuid[])"),
+                {array});
+        trips = ReadTrips(tripRows);
+        QSqlQuery eventRows =
             Run(database,
                 QStringLiteral("SELECT id::text, trip_id::text, sequence, at, kind, detail::text "
-                               "FROM events_on_server_clock WHERE trip_id = ?::uuid "
-                               "ORDER BY sequence"),
-                {id});
-        record.events = ReadEvents(events);
-        trips.push_back(std::move(record));
-    }
-    return trips;
+                               "FROM events_on_server_clock WHERE trip_id = ANY(?::uuid[]) "
+                               "ORDER BY trip_id, sequence"),
+                {array});
+        events = ReadEvents(eventRows);
+    });
 }
 
 int SchoolServer::DeletePupil(const QString& pupil) {

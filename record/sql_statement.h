@@ -7,9 +7,11 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 #include "record/record_store.h"
+#include "record/trip_record.h"
 
 namespace minaton {
 
@@ -29,6 +31,15 @@ EventRow EventOf(const QSqlQuery& query);
 // text with its offset.
 std::vector<TripStart> ReadTrips(QSqlQuery& query);
 std::vector<EventRow> ReadEvents(QSqlQuery& query);
+
+// The trips with `ids` (each asked once), each with its events, in the order of `ids` (those
+// not found left out), read a page of ids at a time by `readPage`, which gives the page's trips and
+// their events by trip and sequence.
+using TripPageReader =
+    std::function<void(const std::vector<QString>& page, std::vector<TripStart>& trips,
+                       std::vector<EventRow>& events)>;
+std::vector<TripRecord> TripsInPages(const std::vector<QString>& ids,
+                                     const TripPageReader& readPage);
 
 // The first row's fields joined by ":" (empty without a row), for a record's version.
 QString FirstRowJoined(QSqlQuery& query);

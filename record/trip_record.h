@@ -34,8 +34,4 @@ struct RowSink {
     std::function<void(const EventRow&)> event;
 };
 
-// Puts each event with its trip; trips come by their start, events by their sequence.
-std::vector<TripRecord> GroupTrips(const std::vector<TripStart>& trips,
-                                   const std::vector<EventRow>& events);
-
 }  // namespace minaton

@@ -20,13 +20,13 @@ namespace {
 int ExportCsv(const QString& path) {
     TeacherRecord record(LoadClassSettings());
     try {
-        QString problem;
-        const std::vector<TripRecord> trips = record.Load();
-        if (!WriteTripsCsv(path, trips, &problem)) {
+        TripsCsvFile csv(path);
+        record.EachTrip([&](std::vector<TripRecord>&& trips) { csv.Add(std::move(trips)); });
+        if (QString problem; !csv.Finish(&problem)) {
             std::cerr << "teacher: " << problem.toStdString() << std::endl;
             return 1;
         }
-        std::cout << trips.size() << " trips written to " << path.toStdString() << std::endl;
+        std::cout << csv.Trips() << " trips written to " << path.toStdString() << std::endl;
         return 0;
     } catch (const RecordFailure& failure) {
         std::cerr << "teacher: " << failure.what() << std::endl;

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 
 #include "record/pending_records.h"
@@ -17,19 +18,75 @@ namespace {
 
 bool RecordHere() { return QFile::exists(kRecordFile); }
 
-QString Field(QString text) {
-    // Quoted always; a quote inside is doubled. A leading =, +, - or @ (or its full-width
-    // form), a TAB or a CR would be taken for a formula by spreadsheet programs, so a text
-    // that starts so gets a leading apostrophe.
+// Appends `text` as one field, quoted always, a quote inside doubled. A leading =, +, - or @
+// (or its full-width form), a TAB or a CR would be taken for a formula by spreadsheet programs,
+// so a text that starts so gets a leading apostrophe.
+void AddField(QString& line, const QString& text) {
+    line += QLatin1Char('"');
     if (!text.isEmpty() && QStringLiteral("=+-@\t\r＝＋－＠").contains(text.front())) {
-        text.prepend(QLatin1Char('\''));
+        line += QLatin1Char('\'');
     }
-    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
+    if (text.contains(QLatin1Char('"'))) {
+        line += QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    } else {
+        line += text;
+    }
+    line += QLatin1Char('"');
+}
+
+// The fields joined by commas, as one line.
+void AddLine(QString& lines, std::initializer_list<QString> fields) {
+    bool first = true;
+    for (const QString& field : fields) {
+        if (!first) lines += QLatin1Char(',');
+        first = false;
+        AddField(lines, field);
+    }
+    lines += QStringLiteral("\r\n");
 }
 
 QString Time(const QDateTime& time) {
     return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QByteArray CsvHead() {
+    return QByteArray("\xEF\xBB\xBF") +
+           QStringLiteral(
+               "\"記録のid\",\"買い物のid\",\"児童生徒\",\"計算機\",\"売り場\","
+               "\"買い物の始まり\",\"状態\",\"順番\",\"時刻\",\"できごと\",\"内容\","
+               "\"詳しく\"\r\n")
+               .toUtf8();
+}
+
+QByteArray CsvLines(const TripRecord& trip) {
+    const TripSummary summary = Summarize(trip);
+    const QString started = Time(trip.start.started);
+    QString lines;
+    if (trip.events.empty()) {
+        AddLine(lines, {trip.start.id,
+                        trip.start.id,
+                        trip.start.pupil,
+                        trip.start.computer,
+                        summary.shopName,
+                        started,
+                        summary.state,
+                        {},
+                        {},
+                        {},
+                        {},
+                        {}});
+    }
+    for (const EventRow& event : trip.events) {
+        AddLine(
+            lines,
+            {event.id, trip.start.id, trip.start.pupil, trip.start.computer, summary.shopName,
+             started, summary.state, QString::number(event.sequence), Time(event.at),
+             trip_events::NameOf(event.kind), Sentence(event),
+             !event.detailText.isEmpty()
+                 ? event.detailText
+                 : QString::fromUtf8(QJsonDocument(event.detail).toJson(QJsonDocument::Compact))});
+    }
+    return lines.toUtf8();
 }
 
 }  // namespace
@@ -69,8 +126,20 @@ auto TeacherRecord::Reading(Read read) {
     }
 }
 
-std::vector<TripRecord> TeacherRecord::Load() {
-    return Reading([](auto& record) { return GroupTrips(record.Trips(), record.Events()); });
+// Trips handed over at a time: a few hundred kilobytes of a year's record.
+constexpr std::size_t kTripsAtATime = 500;
+
+void TeacherRecord::EachTrip(const TripsTaker& take) {
+    EachTrip(Reading([](auto& record) { return record.TripIds(); }), take);
+}
+
+void TeacherRecord::EachTrip(const std::vector<QString>& ids, const TripsTaker& take) {
+    for (std::size_t first = 0; first < ids.size(); first += kTripsAtATime) {
+        const std::vector<QString> some(
+            ids.begin() + static_cast<std::ptrdiff_t>(first),
+            ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), first + kTripsAtATime)));
+        take(TripsWithEvents(some));
+    }
 }
 
 void TeacherRecord::ReadSince(ReadMark& mark, const RowSink& sink) {
@@ -105,41 +174,38 @@ int TeacherRecord::UnsentHere() const {
 }
 
 QByteArray TripsCsv(const std::vector<TripRecord>& trips) {
-    QString csv = QStringLiteral(
-        "\"記録のid\",\"買い物のid\",\"児童生徒\",\"計算機\",\"売り場\",\"買い物の始まり\","
-        "\"状態\",\"順番\",\"時刻\",\"できごと\",\"内容\",\"詳しく\"\r\n");
-    for (const TripRecord& trip : trips) {
-        const TripSummary summary = Summarize(trip);
-        const QString tripFields =
-            Field(trip.start.id) + QLatin1Char(',') + Field(trip.start.pupil) + QLatin1Char(',') +
-            Field(trip.start.computer) + QLatin1Char(',') + Field(summary.shopName) +
-            QLatin1Char(',') + Field(Time(trip.start.started)) + QLatin1Char(',') +
-            Field(summary.state);
-        if (trip.events.empty()) {
-            csv += Field(trip.start.id) + QLatin1Char(',') + tripFields +
-                   QStringLiteral(",\"\",\"\",\"\",\"\",\"\"\r\n");
-        }
-        for (const EventRow& event : trip.events) {
-            const QString detail =
-                QString::fromUtf8(QJsonDocument(event.detail).toJson(QJsonDocument::Compact));
-            csv += QStringList{Field(event.id),
-                               tripFields,
-                               Field(QString::number(event.sequence)),
-                               Field(Time(event.at)),
-                               Field(trip_events::NameOf(event.kind)),
-                               Field(Sentence(event)),
-                               Field(detail)}
-                       .join(QLatin1Char(',')) +
-                   QStringLiteral("\r\n");
-        }
-    }
-    return QByteArray("\xEF\xBB\xBF") + csv.toUtf8();
+    QByteArray csv = CsvHead();
+    for (const TripRecord& trip : trips) csv += CsvLines(trip);
+    return csv;
 }
 
-bool WriteTripsCsv(const QString& path, const std::vector<TripRecord>& trips, QString* problem) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(TripsCsv(trips)) < 0 || !file.commit()) {
-        if (problem != nullptr) *problem = path + QStringLiteral(": ") + file.errorString();
+TripsCsvFile::TripsCsvFile(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {
+    if (file_->open(QIODevice::WriteOnly) && file_->write(CsvHead()) < 0) file_->cancelWriting();
+}
+
+TripsCsvFile::~TripsCsvFile() { WaitForLots(); }
+
+void TripsCsvFile::Add(std::vector<TripRecord>&& trips) {
+    // One lot at a time is turned into lines and written, beside the reading of the next.
+    WaitForLots();
+    trips_ += static_cast<int>(trips.size());
+    lot_ = std::async(std::launch::async, [this, trips = std::move(trips)] {
+        QByteArray lines;
+        for (const TripRecord& trip : trips) lines += CsvLines(trip);
+        if (file_->isOpen() && file_->write(lines) < 0) file_->cancelWriting();
+    });
+}
+
+void TripsCsvFile::WaitForLots() {
+    if (lot_.valid()) lot_.get();
+}
+
+bool TripsCsvFile::Finish(QString* problem) {
+    WaitForLots();
+    if (!file_->isOpen() || !file_->commit()) {
+        if (problem != nullptr) {
+            *problem = file_->fileName() + QStringLiteral(": ") + file_->errorString();
+        }
         return false;
     }
     return true;

@@ -4,12 +4,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include "record/class_settings.h"
 #include "record/school_server.h"
 #include "record/trip_record.h"
+
+class QSaveFile;
 
 namespace minaton {
 
@@ -22,13 +26,16 @@ public:
     // For the teacher: "この計算機の記録" or the server's service.
     QString Where() const;
 
-    // Every trip it can see. Throws RecordFailure.
-    std::vector<TripRecord> Load();
+    // Every trip it can see by start, or the trips with `ids` in that order, each with its
+    // events; read a page at a time, so that a year is never held whole. Throw RecordFailure.
+    using TripsTaker = std::function<void(std::vector<TripRecord>&& trips)>;
+    void EachTrip(const TripsTaker& take);
+    void EachTrip(const std::vector<QString>& ids, const TripsTaker& take);
     // What was added since `mark`, row by row; and the trips with these ids, whole. Throw
     // RecordFailure.
     void ReadSince(ReadMark& mark, const RowSink& sink);
     std::vector<TripRecord> TripsWithEvents(const std::vector<QString>& ids);
-    // Changes whenever what Load() gives changes; cheap to ask. Throws RecordFailure.
+    // Changes whenever what EachTrip() gives changes; cheap to ask. Throws RecordFailure.
     QString Version();
     // Removes the pupil's trips from the server (when set) and from this computer's file.
     // Throws RecordFailure. The number of trips removed.
@@ -48,9 +55,27 @@ private:
     std::unique_ptr<SchoolServer> server_;
 };
 
-// UTF-8 with a byte-order mark, so that spreadsheet programs read the Japanese; one line per
-// event, and one for a trip that has none yet.
+// The record as CSV: UTF-8 with a byte-order mark, so that spreadsheet programs read the
+// Japanese; one line per event, and one for a trip that has none yet.
 QByteArray TripsCsv(const std::vector<TripRecord>& trips);
-bool WriteTripsCsv(const QString& path, const std::vector<TripRecord>& trips, QString* problem);
+
+// The CSV written to a file a few trips at a time, each lot turned into lines on a thread of
+// its own while the next is read. What was at `path` is replaced only when Finish() succeeds.
+class TripsCsvFile {
+public:
+    explicit TripsCsvFile(const QString& path);
+    ~TripsCsvFile();
+    void Add(std::vector<TripRecord>&& trips);
+    int Trips() const { return trips_; }
+    // False, with the problem in words, when the file could not be written.
+    bool Finish(QString* problem);
+
+private:
+    void WaitForLots();
+
+    std::unique_ptr<QSaveFile> file_;
+    std::future<void> lot_;
+    int trips_ = 0;
+};
 
 }  // namespace minaton

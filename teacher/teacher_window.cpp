@@ -459,13 +459,14 @@ void TeacherWindow::ExportCsv() {
     reader_->Ask<QString>(
         [ids, path](TeacherRecord& record) {
             try {
-                const std::vector<TripRecord> trips = record.TripsWithEvents(ids);
-                QString problem;
-                if (!WriteTripsCsv(path, trips, &problem)) {
+                TripsCsvFile csv(path);
+                record.EachTrip(
+                    ids, [&](std::vector<TripRecord>&& trips) { csv.Add(std::move(trips)); });
+                if (QString problem; !csv.Finish(&problem)) {
                     return QStringLiteral("書き出せませんでした: ") + problem;
                 }
                 return QStringLiteral("%1 件の買い物を書き出しました: %2")
-                    .arg(QString::number(trips.size()), path);
+                    .arg(QString::number(csv.Trips()), path);
             } catch (const std::exception& failure) {
                 return QStringLiteral("書き出せませんでした。") +
                        ForTeacher(QString::fromUtf8(failure.what()));

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUuid>
 #include <chrono>
 #include <set>
 
@@ -20,6 +21,7 @@
 #include "record/record_problems.h"
 #include "record/record_store.h"
 #include "record/trip_events.h"
+#include "record/trip_record.h"
 #include "record/trip_recorder.h"
 #include "tests/support/work_dir.h"
 
@@ -70,6 +72,46 @@ TEST(TripRecord, KeepsEveryTripsEventsInOrderUnderIdsNoOtherRecordHas) {
     EXPECT_EQ(trip->shop, QStringLiteral("grocer"));
     EXPECT_TRUE(trip->started.isValid());
     EXPECT_EQ(budgetOfFirst, 1000);
+}
+
+TEST(TripRecord, TripsAreReadAPageAtATimeInTheOrderAskedEachWithItsEvents) {
+    testing::WorkDir dir;
+    RecordStore store(kRecordFile);
+    // More than two pages of trips, begun in the reverse of the order they were added in.
+    std::vector<TripStart> trips;
+    std::vector<EventRow> events;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    for (int i = 0; i < 1100; ++i) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        trips.push_back({id, QStringLiteral("hanako"), QStringLiteral("pc1"),
+                         QStringLiteral("grocer"), start.addSecs(-i)});
+        for (int sequence : {2, 1}) {
+            const TripEvent budget = events::BudgetSet(i * 10 + sequence);
+            events.push_back({QUuid::createUuid().toString(QUuid::WithoutBraces), id, sequence,
+                              start.addSecs(sequence - i), budget.kind, budget.detail});
+        }
+    }
+    store.AddAll(trips, events);
+
+    const std::vector<QString> byStart = store.TripIds();
+    ASSERT_EQ(byStart.size(), trips.size());
+    EXPECT_EQ(byStart.front(), trips.back().id);
+    EXPECT_EQ(byStart.back(), trips.front().id);
+
+    std::vector<QString> asked(byStart.rbegin(), byStart.rend());
+    asked.insert(asked.begin() + 700, QStringLiteral("no such trip"));
+    const std::vector<TripRecord> found = store.TripsWithEvents(asked);
+    ASSERT_EQ(found.size(), trips.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].start.id, trips[i].id) << i;
+        ASSERT_EQ(found[i].events.size(), 2u) << i;
+        for (int sequence : {1, 2}) {
+            const EventRow& event = found[i].events[static_cast<std::size_t>(sequence - 1)];
+            EXPECT_EQ(event.sequence, sequence);
+            EXPECT_EQ(event.detail.value(QStringLiteral("budget")).toInt(),
+                      static_cast<int>(i) * 10 + sequence);
+        }
+    }
 }
 
 TEST(TripRecord, TheSameRecordAddedAgainIsNoSecondRecord) {

@@ -21,6 +21,7 @@
 #include "record/record_sender.h"
 #include "record/record_store.h"
 #include "record/trip_events.h"
+#include "record/trip_record.h"
 #include "record/trip_recorder.h"
 #include "tests/support/scratch_postgres.h"
 
@@ -208,6 +209,46 @@ TEST_F(SchoolServerTest, TheTeacherSeesTwoComputersAndThePupilsRoleCannotReadOrD
     EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM events e JOIN trips t ON "
                                              "t.id = e.trip_id WHERE t.pupil = 'たろう'")),
               Count(*server_, QStringLiteral("SELECT count(*) FROM events")));
+}
+
+TEST_F(SchoolServerTest, TripsAreReadAPageAtATimeInTheOrderAskedEachWithItsEvents) {
+    // More than a page of trips, begun in the reverse of the order they were sent in.
+    std::vector<QString> sent;
+    {
+        SchoolServer pupils(kPupils);
+        const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+        for (int i = 0; i < 520; ++i) {
+            UnsentTrip trip{
+                {QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("はなこ"),
+                 QStringLiteral("pc1"), QStringLiteral("grocer"), start.addSecs(-60 * i)},
+                {}};
+            for (int sequence : {1, 2}) {
+                const TripEvent budget = events::BudgetSet(i * 10 + sequence);
+                trip.events.push_back({QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                       trip.start.id, sequence, start.addSecs(sequence - 60 * i),
+                                       budget.kind, budget.detail});
+            }
+            pupils.Add(trip, QDateTime::currentDateTime());
+            sent.push_back(trip.start.id);
+        }
+    }
+    SchoolServer teacher(kTeacher);
+    std::vector<QString> byStart = teacher.TripIds();
+    ASSERT_EQ(byStart.size(), sent.size());
+    EXPECT_EQ(byStart.front(), sent.back());
+    EXPECT_EQ(byStart.back(), sent.front());
+
+    std::vector<QString> asked(byStart.rbegin(), byStart.rend());
+    asked.insert(asked.begin() + 10, QStringLiteral("not-a-uuid\",\"}"));
+    const std::vector<TripRecord> found = teacher.TripsWithEvents(asked);
+    ASSERT_EQ(found.size(), sent.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].start.id, sent[i]) << i;
+        ASSERT_EQ(found[i].events.size(), 2u) << i;
+        EXPECT_EQ(found[i].events[0].sequence, 1);
+        EXPECT_EQ(found[i].events[1].detail.value(QStringLiteral("budget")).toInt(),
+                  static_cast<int>(i) * 10 + 2);
+    }
 }
 
 TEST_F(SchoolServerTest, LateEventsOfATripTheTeacherDeletedHoldUpNoOtherTrip) {
