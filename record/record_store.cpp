@@ -143,6 +143,18 @@ const QString kEventColumns = QStringLiteral(
     "SELECT e.id, e.trip_id, e.sequence, e.at, e.kind, e.detail "
     "FROM events e JOIN trips t ON t.id = e.trip_id ");
 
+// The note of the day the record was last found sound.
+constexpr const char* kCheckedOn = "checked-on";
+
+QString CheckedOn(const QSqlDatabase& database) {
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("SELECT value FROM notes WHERE key = ?"));
+    query.addBindValue(QString::fromLatin1(kCheckedOn));
+    if (query.exec()) return query.next() ? query.value(0).toString() : QString();
+    if (IsDamage(query.lastError())) Fail(QStringLiteral("notes"), query.lastError());
+    return {};  // a record older than its notes
+}
+
 QString Json(const QJsonObject& detail) {
     return QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact));
 }
@@ -163,7 +175,11 @@ RecordStore::RecordStore(const QString& path, Check check)
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMilliseconds));
     try {
         if (!database.open()) Fail(path, database.lastError());
-        if (check == Check::Integrity) {
+        // A year's record takes a fifth of a second to check, so it is checked by the first
+        // program of the day; damage found while writing is caught as it happens.
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const bool checking = check == Check::Daily && CheckedOn(database) != today;
+        if (checking) {
             QSqlQuery verdict = Run(database, "PRAGMA quick_check");
             if (!verdict.next() || verdict.value(0).toString() != QLatin1String("ok")) {
                 throw DamagedRecord(
@@ -175,6 +191,14 @@ RecordStore::RecordStore(const QString& path, Check check)
         QSqlQuery(database).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         Run(database, "PRAGMA foreign_keys = ON");
         BringUpToDate(database);
+        if (checking) {
+            // Not noted (the record busy), it is checked again by the next program.
+            QSqlQuery note(database);
+            note.prepare(QStringLiteral("INSERT OR REPLACE INTO notes (key, value) VALUES (?, ?)"));
+            note.addBindValue(QString::fromLatin1(kCheckedOn));
+            note.addBindValue(today);
+            note.exec();
+        }
     } catch (...) {
         database.close();
         database = QSqlDatabase();
@@ -262,9 +286,16 @@ void RecordStore::ReadSince(ReadMark& mark, const RowSink& sink) const {
     }
 }
 
-std::vector<QString> RecordStore::TripIds() const {
-    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
-                          "SELECT id FROM trips ORDER BY started_at, id");
+std::vector<QString> RecordStore::TripIds(const QDateTime& since) const {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    // Compared as times, not as text: the offsets in the record may differ.
+    QSqlQuery query =
+        since.isValid()
+            ? Run(database,
+                  "SELECT id FROM trips WHERE julianday(started_at) >= julianday(?) "
+                  "ORDER BY started_at, id",
+                  {Stamp(since)})
+            : Run(database, "SELECT id FROM trips ORDER BY started_at, id");
     std::vector<QString> ids;
     while (query.next()) ids.push_back(query.value(0).toString());
     return ids;

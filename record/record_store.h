@@ -62,11 +62,12 @@ struct UnsentTrip {
 
 class RecordStore {
 public:
-    enum class Check { None, Integrity };
+    enum class Check { None, Daily };
 
     // Opens the record at `path`, making it the first time and bringing an older one up to
     // date. Refuses a record whose files are links, pipes, devices or folders, and one written
-    // by a newer version. With Check::Integrity a damaged record throws DamagedRecord.
+    // by a newer version. With Check::Daily a record not yet found sound today is checked, and
+    // a damaged one throws DamagedRecord.
     // Throws RecordFailure.
     explicit RecordStore(const QString& path, Check check = Check::None);
     ~RecordStore();
@@ -91,8 +92,8 @@ public:
     // mark on; `mark.trips` becomes the number of trips now (fewer than were seen and added:
     // some were deleted).
     void ReadSince(ReadMark& mark, const RowSink& sink) const;
-    // Every trip's id, by start.
-    std::vector<QString> TripIds() const;
+    // The ids of the trips begun at `since` or later (every trip without it), by start.
+    std::vector<QString> TripIds(const QDateTime& since = {}) const;
     // The trips with these ids, in that order, each with all its events; read a page at a
     // time.
     std::vector<TripRecord> TripsWithEvents(const std::vector<QString>& ids) const;

@@ -230,10 +230,12 @@ void SchoolServer::ReadSince(ReadMark& mark, const RowSink& sink) const {
     database.commit();
 }
 
-std::vector<QString> SchoolServer::TripIds() const {
-    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
-                          QStringLiteral("SELECT id::text FROM trips_on_server_clock "
-                                         "ORDER BY started_at, id"));
+std::vector<QString> SchoolServer::TripIds(const QDateTime& since) const {
+    QSqlQuery query = Run(
+        QSqlDatabase::database(connection_, false),
+        QStringLiteral("SELECT id::text FROM trips_on_server_clock WHERE started_at >= "
+                       "coalesce(?::timestamptz, '-infinity') ORDER BY started_at, id"),
+        {since.isValid() ? QVariant(Stamp(since)) : QVariant(QMetaType(QMetaType::QString))});
     std::vector<QString> ids;
     while (query.next()) ids.push_back(query.value(0).toString());
     return ids;

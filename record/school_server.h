@@ -54,7 +54,7 @@ public:
     QString Version() const;
     // As RecordStore::ReadSince, by the time rows arrived, on the server's clock.
     void ReadSince(ReadMark& mark, const RowSink& sink) const;
-    std::vector<QString> TripIds() const;
+    std::vector<QString> TripIds(const QDateTime& since = {}) const;
     std::vector<TripRecord> TripsWithEvents(const std::vector<QString>& ids) const;
     int DeletePupil(const QString& pupil);
 

@@ -106,9 +106,9 @@ QString TripRecorder::WriteOne(const Job& job) {
     for (bool movedAside = false;; movedAside = true) {
         try {
             if (!store_) {
-                // Checked once a program: a damaged record is put aside rather than written on.
+                // A damaged record is put aside rather than written on.
                 store_ = std::make_unique<RecordStore>(
-                    path_, checked_ ? RecordStore::Check::None : RecordStore::Check::Integrity);
+                    path_, checked_ ? RecordStore::Check::None : RecordStore::Check::Daily);
                 checked_ = true;
                 MergePending(*store_, path_);
             }

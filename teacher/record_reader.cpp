@@ -25,7 +25,23 @@ public:
         timer_ = new QTimer(this);
         connect(timer_, &QTimer::timeout, this, &ReadingWorker::Look);
         timer_->start(kLookEveryMs);
+        LookAtToday();
         Look();
+    }
+
+    // Today's trips first, so that the lesson in hand shows at once; the rest of the record
+    // follows with the first look, which brings these again with everything else.
+    void LookAtToday() {
+        RecordNews news;
+        try {
+            for (const TripRecord& trip :
+                 record_.TripsSince(QDateTime(QDate::currentDate(), QTime(0, 0)))) {
+                news.trips.push_back(Summarize(trip));
+            }
+        } catch (const std::exception&) {
+            return;  // the look that follows tells the teacher
+        }
+        if (!news.trips.empty()) post_(std::move(news));
     }
 
     void Run(const std::function<void(TeacherRecord&)>& job) { job(record_); }

@@ -153,6 +153,10 @@ std::vector<TripRecord> TeacherRecord::TripsWithEvents(const std::vector<QString
     return Reading([&](auto& record) { return record.TripsWithEvents(ids); });
 }
 
+std::vector<TripRecord> TeacherRecord::TripsSince(const QDateTime& since) {
+    return Reading([&](auto& record) { return record.TripsWithEvents(record.TripIds(since)); });
+}
+
 QString TeacherRecord::Version() {
     return Reading([](auto& record) { return record.Version(); });
 }

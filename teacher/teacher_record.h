@@ -35,6 +35,8 @@ public:
     // RecordFailure.
     void ReadSince(ReadMark& mark, const RowSink& sink);
     std::vector<TripRecord> TripsWithEvents(const std::vector<QString>& ids);
+    // The trips begun at `since` or later, each with its events. Throws RecordFailure.
+    std::vector<TripRecord> TripsSince(const QDateTime& since);
     // Changes whenever what EachTrip() gives changes; cheap to ask. Throws RecordFailure.
     QString Version();
     // Removes the pupil's trips from the server (when set) and from this computer's file.

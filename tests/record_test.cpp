@@ -97,6 +97,9 @@ TEST(TripRecord, TripsAreReadAPageAtATimeInTheOrderAskedEachWithItsEvents) {
     ASSERT_EQ(byStart.size(), trips.size());
     EXPECT_EQ(byStart.front(), trips.back().id);
     EXPECT_EQ(byStart.back(), trips.front().id);
+    const std::vector<QString> lately = store.TripIds(start.addSecs(-100).toUTC());
+    EXPECT_EQ(lately, std::vector<QString>(byStart.end() - 101, byStart.end()))
+        << "the trips begun at a time or later, whatever the offset it is given in";
 
     std::vector<QString> asked(byStart.rbegin(), byStart.rend());
     asked.insert(asked.begin() + 700, QStringLiteral("no such trip"));
@@ -337,8 +340,12 @@ TEST(TripRecord, ADamagedRecordIsMovedAsideAndANewOneStarted) {
                            QStringLiteral("pc1"));
         for (int i = 0; i < 300; ++i) first.Note(events::BudgetRefused(QString(200, 'x')));
     }
+    // Found sound by the first program of the day, which the others of the day take as it is.
+    EXPECT_EQ(RecordStore(kRecordFile).Note(QStringLiteral("checked-on")),
+              QDate::currentDate().toString(Qt::ISODate));
+    { OtherProgram nextDay(QStringLiteral("UPDATE notes SET value = '2000-01-01'")); }
     { OtherProgram checkpoint(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }
-    // A page in the middle of the file overwritten.
+    // Overnight, a page in the middle of the file overwritten.
     {
         QFile file(kRecordFile);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -214,9 +214,9 @@ TEST_F(SchoolServerTest, TheTeacherSeesTwoComputersAndThePupilsRoleCannotReadOrD
 TEST_F(SchoolServerTest, TripsAreReadAPageAtATimeInTheOrderAskedEachWithItsEvents) {
     // More than a page of trips, begun in the reverse of the order they were sent in.
     std::vector<QString> sent;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
     {
         SchoolServer pupils(kPupils);
-        const QDateTime start = QDateTime::currentDateTime().addDays(-1);
         for (int i = 0; i < 520; ++i) {
             UnsentTrip trip{
                 {QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("はなこ"),
@@ -237,6 +237,8 @@ TEST_F(SchoolServerTest, TripsAreReadAPageAtATimeInTheOrderAskedEachWithItsEvent
     ASSERT_EQ(byStart.size(), sent.size());
     EXPECT_EQ(byStart.front(), sent.back());
     EXPECT_EQ(byStart.back(), sent.front());
+    EXPECT_EQ(teacher.TripIds(start.addSecs(-60 * 10 - 30).toUTC()),
+              std::vector<QString>(byStart.end() - 11, byStart.end()));
 
     std::vector<QString> asked(byStart.rbegin(), byStart.rend());
     asked.insert(asked.begin() + 10, QStringLiteral("not-a-uuid\",\"}"));
