@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <cmath>
+#include <memory>
 
 #include "platform/fonts.h"
 #include "record/trip_events.h"
@@ -57,7 +58,7 @@ QString TableStart(const QString& width) {
         .arg(width);
 }
 
-QString SummaryHtml(const std::vector<TripSummary>& summaries) {
+QString SumsHtml(const std::vector<TripSummary>& summaries) {
     int complete = 0, tries = 0, right = 0, exact = 0;
     for (const TripSummary& trip : summaries) {
         if (trip.complete) ++complete;
@@ -129,17 +130,19 @@ QString TripHtml(const TripRecord& trip, const TripSummary& summary) {
     return html + QStringLiteral("</ul>");
 }
 
-QString ReportHtml(const PupilReportInput& input, const std::vector<WeekProgress>& weeks,
-                   double plotWidth, double plotHeight) {
-    QString html = QStringLiteral(
-        "<html><head><style>"
-        "h1 { font-size: 22pt; margin-bottom: 2px; }"
-        "h2 { font-size: 15pt; margin-top: 24px; margin-bottom: 8px; }"
-        "h3 { font-size: 12pt; margin-top: 16px; margin-bottom: 2px; }"
-        "th { background-color: #e4e4e4; }"
-        "p.name { font-size: 18pt; font-weight: bold; margin-top: 4px; }"
-        "</style></head><body>");
-    html += QStringLiteral("<h1>学習の記録</h1>");
+const QString kStyle = QStringLiteral(
+    "<html><head><style>"
+    "h1 { font-size: 22pt; margin-bottom: 2px; }"
+    "h2 { font-size: 15pt; margin-top: 24px; margin-bottom: 8px; }"
+    "h3 { font-size: 12pt; margin-top: 16px; margin-bottom: 2px; }"
+    "th { background-color: #e4e4e4; }"
+    "p.name { font-size: 18pt; font-weight: bold; margin-top: 4px; }"
+    "</style></head><body>");
+
+// The first pages: who, when, the sums and the weeks.
+QString SummaryHtml(const PupilReportInput& input, const std::vector<TripSummary>& summaries,
+                    const std::vector<WeekProgress>& weeks, double plotWidth, double plotHeight) {
+    QString html = QStringLiteral("<h1>学習の記録</h1>");
     html += QStringLiteral("<p class=\"name\">%1</p>").arg(Html(input.pupil));
     html += QStringLiteral("<p>");
     if (!input.school.isEmpty()) {
@@ -147,53 +150,71 @@ QString ReportHtml(const PupilReportInput& input, const std::vector<WeekProgress
     }
     html += QStringLiteral("期間: %1 〜 %2<br>作成日: %3</p>")
                 .arg(LongDate(input.from), LongDate(input.to), LongDate(QDate::currentDate()));
-
-    std::vector<TripSummary> summaries;
-    summaries.reserve(input.trips.size());
-    for (const TripRecord& trip : input.trips) summaries.push_back(Summarize(trip));
-    html += SummaryHtml(summaries);
+    html += SumsHtml(summaries);
     html += WeeksHtml(weeks, plotWidth, plotHeight);
-
-    html += QStringLiteral("<h2>買い物の記録</h2>");
-    if (input.trips.empty()) {
-        html += QStringLiteral("<p>この期間の買い物はありません。</p>");
-    }
-    for (std::size_t i = 0; i < input.trips.size(); ++i) {
-        html += TripHtml(input.trips[i], summaries[i]);
-    }
-    return html + QStringLiteral("</body></html>");
+    return html;
 }
 
-// A heading never ends a page: it moves to the next one with its text, and a trip that fits on
-// a page is kept whole.
-void KeepHeadingsWithTheirText(QTextDocument& document, double pageHeight) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    const auto level = [](const QTextBlock& block) { return block.blockFormat().headingLevel(); };
-    const auto pageOf = [&](double y) { return int(std::floor(y / pageHeight)); };
-    for (QTextBlock heading = document.begin(); heading.isValid(); heading = heading.next()) {
-        const int own = level(heading);
-        if (own == 0) continue;
-        QTextBlock last = heading;
-        for (QTextBlock block = heading.next();
-             block.isValid() && !(level(block) > 0 && level(block) <= own); block = block.next()) {
-            last = block;
-        }
-        const double top = layout->blockBoundingRect(heading).top();
-        double bottom = layout->blockBoundingRect(last).bottom();
-        if (bottom - top > pageHeight * 0.9) {
-            QTextBlock text = heading.next();
-            while (text.isValid() && level(text) > 0) text = text.next();
-            bottom = layout->blockBoundingRect(text.isValid() ? text : heading).bottom();
-        }
-        if (pageOf(top) == pageOf(bottom - 1.0)) continue;
-        // The headings right above it go along, so that none is left behind alone.
-        QTextBlock first = heading;
-        while (first.previous().isValid() && level(first.previous()) > 0) first = first.previous();
-        QTextBlockFormat format = first.blockFormat();
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        QTextCursor(first).setBlockFormat(format);
+// A part of the report laid out on its own at the width of the page. A part taller than a page
+// flows over pages of its own.
+class ReportPart {
+public:
+    ReportPart(const QString& bodyHtml, const QFont& font, const QSizeF& page,
+               QPaintDevice* device) {
+        document_.documentLayout()->setPaintDevice(device);
+        document_.setDefaultFont(font);
+        document_.setDocumentMargin(0.0);
+        document_.setPageSize(page);
+        document_.setHtml(kStyle + bodyHtml + QStringLiteral("</body></html>"));
     }
-}
+    QTextDocument& Document() { return document_; }
+    int Pages() const { return document_.pageCount(); }
+    // How far down its last page the part reaches.
+    double LastPageHeight() const {
+        const double bottom =
+            document_.documentLayout()->blockBoundingRect(document_.lastBlock()).bottom();
+        return bottom - (Pages() - 1) * document_.pageSize().height();
+    }
+
+private:
+    QTextDocument document_;
+};
+
+// Where one page of a part goes: on which page of the report, how far down.
+struct Placement {
+    ReportPart* part;
+    int partPage;
+    int page;
+    double top;
+};
+
+// Parts one after the other, each trip kept whole on a page where it fits; a part that starts on
+// a fresh page when `freshPage`.
+class PageFlow {
+public:
+    explicit PageFlow(double pageHeight) : pageHeight_(pageHeight) {}
+
+    void Add(ReportPart& part, bool freshPage = false) {
+        const bool fits = part.Pages() == 1 && top_ + part.LastPageHeight() <= pageHeight_;
+        if (top_ > 0.0 && (freshPage || !fits)) {
+            ++page_;
+            top_ = 0.0;
+        }
+        for (int i = 0; i < part.Pages(); ++i) {
+            placements_.push_back({&part, i, page_ + i, i == 0 ? top_ : 0.0});
+        }
+        page_ += part.Pages() - 1;
+        top_ = (part.Pages() == 1 ? top_ : 0.0) + part.LastPageHeight();
+    }
+    int Pages() const { return page_ + 1; }
+    const std::vector<Placement>& Placements() const { return placements_; }
+
+private:
+    const double pageHeight_;
+    int page_ = 0;
+    double top_ = 0.0;
+    std::vector<Placement> placements_;
+};
 
 }  // namespace
 
@@ -223,23 +244,40 @@ bool WritePupilReport(const QString& pdfPath, const PupilReportInput& input, QSt
 
         QFont body(ScreenFont(10.0).family());
         body.setPointSizeF(10.5);
-        QTextDocument document;
-        document.documentLayout()->setPaintDevice(&writer);
-        document.setDefaultFont(body);
-        document.setDocumentMargin(0.0);
         const double footer = kFooterMillimetres / 25.4 * kDotsPerInch;
         const QSizeF page(writer.width(), writer.height() - footer);
-        document.setPageSize(page);
 
         // Image sizes in the HTML are pixels at 96 per inch, scaled to the writer's dots.
         const double plotWidth = page.width() * 96.0 / kDotsPerInch;
         const double plotHeight = plotWidth * 0.55;
-        const std::vector<WeekProgress> weeks = WeeklyProgress(input.trips, input.from, input.to);
-        document.setHtml(ReportHtml(input, weeks, plotWidth, plotHeight));
-        document.addResource(
+        std::vector<TripSummary> summaries;
+        summaries.reserve(input.trips.size());
+        for (const TripRecord& trip : input.trips) summaries.push_back(Summarize(trip));
+        const std::vector<WeekProgress> weeks = WeeklyProgress(summaries, input.from, input.to);
+
+        // The summary first, then each trip on the pages after it, kept whole where it fits.
+        std::vector<std::unique_ptr<ReportPart>> parts;
+        const auto part = [&](const QString& html) -> ReportPart& {
+            parts.push_back(std::make_unique<ReportPart>(html, body, page, &writer));
+            return *parts.back();
+        };
+        PageFlow flow(page.height());
+        ReportPart& summary = part(SummaryHtml(input, summaries, weeks, plotWidth, plotHeight));
+        summary.Document().addResource(
             QTextDocument::ImageResource, kPlotImage,
             RenderProgress(weeks, QSize(qRound(page.width()), qRound(page.width() * 0.55))));
-        KeepHeadingsWithTheirText(document, page.height());
+        flow.Add(summary);
+        if (input.tripDetails) {
+            const QString heading = QStringLiteral("<h2>買い物の記録</h2>");
+            if (input.trips.empty()) {
+                flow.Add(part(heading + QStringLiteral("<p>この期間の買い物はありません。</p>")),
+                         true);
+            }
+            for (std::size_t i = 0; i < input.trips.size(); ++i) {
+                const QString trip = TripHtml(input.trips[i], summaries[i]);
+                flow.Add(part(i == 0 ? heading + trip : trip), i == 0);
+            }
+        }
 
         QPainter painter;
         if (!painter.begin(&writer)) {
@@ -249,13 +287,18 @@ bool WritePupilReport(const QString& pdfPath, const PupilReportInput& input, QSt
         QFont footFont = body;
         footFont.setPointSizeF(9.0);
         const QFontMetricsF footMetrics(footFont, &writer);
-        const int pages = document.pageCount();
+        const int pages = flow.Pages();
+        auto placement = flow.Placements().begin();
         for (int i = 0; i < pages; ++i) {
             if (i > 0) writer.newPage();
-            painter.save();
-            painter.translate(0.0, -i * page.height());
-            document.drawContents(&painter, QRectF(QPointF(0.0, i * page.height()), page));
-            painter.restore();
+            for (; placement != flow.Placements().end() && placement->page == i; ++placement) {
+                const double partTop = placement->partPage * page.height();
+                painter.save();
+                painter.translate(0.0, placement->top - partTop);
+                placement->part->Document().drawContents(&painter,
+                                                         QRectF(QPointF(0.0, partTop), page));
+                painter.restore();
+            }
             painter.setFont(footFont);
             painter.setPen(Qt::black);
             const QString pageText = QStringLiteral("%1 / %2 ページ").arg(i + 1).arg(pages);

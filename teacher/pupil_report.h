@@ -1,5 +1,5 @@
-// One pupil's learning record of a period on A4 paper: a summary, the weeks as a plot and a
-// table, and every trip told event by event.
+// One pupil's learning record of a period on A4 paper: a summary and the weeks as a plot and a
+// table first, then, unless only the summary is asked for, every trip told event by event.
 #pragma once
 
 #include <QDate>
@@ -15,6 +15,7 @@ struct PupilReportInput {
     QString school;
     QDate from, to;
     std::vector<TripRecord> trips;  // only that pupil's trips in the period, by start
+    bool tripDetails = true;        // each trip after the summary
 };
 
 // Writes the report as a PDF at `pdfPath`, replacing what is there only once it is whole.

@@ -227,10 +227,13 @@ QWidget* TeacherWindow::SearchPage() {
     layout->addWidget(ListAbove(foundList_, foundTimeline_), 1);
     auto* actions = new QHBoxLayout;
     auto* csv = Button(QStringLiteral("CSVに書き出す"));
-    auto* pdf = Button(QStringLiteral("児童生徒の報告書（PDF）"));
+    auto* pdf = Button(QStringLiteral("報告書（PDF）"));
     auto* erase = Button(QStringLiteral("児童生徒の記録を消す"));
+    // The report tells every trip after its summary, unless the teacher asks for less.
+    summaryOnly_ = new QCheckBox(QStringLiteral("まとめだけ"));
     actions->addWidget(csv);
     actions->addWidget(pdf);
+    actions->addWidget(summaryOnly_);
     actions->addStretch(1);
     actions->addWidget(erase);
     layout->addLayout(actions);
@@ -494,7 +497,8 @@ void TeacherWindow::ExportPdf() {
                            .school = settings_.School(),
                            .from = from_->date(),
                            .to = to_->date(),
-                           .trips = {}};
+                           .trips = {},
+                           .tripDetails = !summaryOnly_->isChecked()};
     std::vector<QString> ids;
     for (const TripSummary& trip : trips_.Trips()) {
         const QDate day = trip.started.toLocalTime().date();

@@ -82,6 +82,7 @@ private:
     QDateEdit* to_;
     QTableView* foundList_;
     QListWidget* foundTimeline_;
+    QCheckBox* summaryOnly_;  // the report without each trip
     QComboBox* progressPupil_;
     QDateEdit* progressFrom_;
     QDateEdit* progressTo_;

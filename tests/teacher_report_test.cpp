@@ -137,6 +137,32 @@ TEST(PupilReport, ALongRecordFlowsOverNumberedPagesAndLosesNothing) {
         EXPECT_TRUE(flat.contains(Squeezed(sentence)))
             << "last trip lost: " << sentence.toStdString();
     }
+    // The summary stands alone on the first pages; the trips follow, each whole on one page.
+    const auto pageOf = [&](const QString& words) {
+        for (int i = 0; i < pages.size(); ++i) {
+            if (Squeezed(pages[i]).contains(Squeezed(words))) return i;
+        }
+        return -1;
+    };
+    const int tripsStart = pageOf(QStringLiteral("買い物の記録"));
+    ASSERT_GT(tripsStart, 0);
+    EXPECT_LT(pageOf(QStringLiteral("週ごとの記録")), tripsStart);
+    EXPECT_FALSE(Squeezed(pages[tripsStart]).contains(QStringLiteral("終わりまでできた買い物")))
+        << "the trips begin on the summary's page";
+    for (const TripRecord& trip : input.trips) {
+        const QStringList lines = Timeline(trip);
+        EXPECT_EQ(pageOf(lines.front()), pageOf(lines.back()))
+            << "a trip split over two pages: " << lines.front().toStdString();
+    }
+
+    // Only the summary, when that is all the teacher asks for.
+    input.tripDetails = false;
+    ASSERT_TRUE(WritePupilReport(pdf, input, &problem)) << problem.toStdString();
+    ASSERT_TRUE(PdfText(pdf, &text));
+    EXPECT_TRUE(Squeezed(text).contains(QStringLiteral("買い物28回")));
+    EXPECT_TRUE(Squeezed(text).contains(QStringLiteral("週ごとの記録")));
+    EXPECT_FALSE(Squeezed(text).contains(Squeezed(Timeline(input.trips.front()).back())));
+    EXPECT_LT(text.split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), pages.size());
 }
 
 TEST(PupilReport, SaysWhyWhenItCannotWrite) {

@@ -75,10 +75,10 @@ kill "$shop"
 
 # The PDF report of the pupil, through the program's own save box.
 ui press "$teacher" "$TEACHER" 記録をさがす
-ui wait "$teacher" "$TEACHER" "push button" "児童生徒の報告書（PDF）"
+ui wait "$teacher" "$TEACHER" "push button" "報告書（PDF）"
 xdotool key alt+n Down
 ui wait "$teacher" "$TEACHER" "combo box" はなこ
-ui press "$teacher" "$TEACHER" "児童生徒の報告書（PDF）"
+ui press "$teacher" "$TEACHER" "報告書（PDF）"
 ui set-text "$teacher" "報告書（PDF）" "ファイル名(N):" "$RUN/report.pdf"
 ui press "$teacher" "報告書（PDF）" "保存(S)"
 wait_for 10 "no PDF was written" test -s "$RUN/report.pdf"
