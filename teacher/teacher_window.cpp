@@ -57,6 +57,16 @@ QDateEdit* DateBox(const QString& name, QDate date) {
     return box;
 }
 
+// The label of a box, reached with Alt and `key`. A screen reader names a combo box by its
+// label and hears the box's own name as the choice it shows; the label is spoken without the
+// key's letter.
+QLabel* BoxLabel(const QString& name, QChar key, QWidget* box) {
+    auto* label = new QLabel(name + QStringLiteral("(&") + key + QLatin1Char(')'));
+    label->setAccessibleName(name);
+    label->setBuddy(box);
+    return label;
+}
+
 QComboBox* ChoiceBox(const QString& name) {
     auto* box = new QComboBox;
     box->setAccessibleName(name);
@@ -210,12 +220,9 @@ QWidget* TeacherWindow::SearchPage() {
     const QDate today = QDate::currentDate();
     from_ = DateBox(QStringLiteral("いつから"), today.addMonths(-1));
     to_ = DateBox(QStringLiteral("いつまで"), today);
-    auto* pupilLabel = new QLabel(QStringLiteral("児童生徒(&N)"));
-    pupilLabel->setBuddy(pupil_);
-    auto* shopLabel = new QLabel(QStringLiteral("売り場(&U)"));
-    shopLabel->setBuddy(shop_);
-    auto* fromLabel = new QLabel(QStringLiteral("期間(&K)"));
-    fromLabel->setBuddy(from_);
+    auto* pupilLabel = BoxLabel(QStringLiteral("児童生徒"), QLatin1Char('N'), pupil_);
+    auto* shopLabel = BoxLabel(QStringLiteral("売り場"), QLatin1Char('U'), shop_);
+    auto* fromLabel = BoxLabel(QStringLiteral("期間"), QLatin1Char('K'), from_);
     filters->addWidget(pupilLabel);
     filters->addWidget(pupil_, 1);
     filters->addWidget(shopLabel);
@@ -259,10 +266,8 @@ QWidget* TeacherWindow::ProgressPage() {
     const QDate today = QDate::currentDate();
     progressFrom_ = DateBox(QStringLiteral("いつから"), today.addDays(-7 * (kWeeksShown - 1)));
     progressTo_ = DateBox(QStringLiteral("いつまで"), today);
-    auto* pupilLabel = new QLabel(QStringLiteral("児童生徒(&N)"));
-    pupilLabel->setBuddy(progressPupil_);
-    auto* fromLabel = new QLabel(QStringLiteral("期間(&K)"));
-    fromLabel->setBuddy(progressFrom_);
+    auto* pupilLabel = BoxLabel(QStringLiteral("児童生徒"), QLatin1Char('N'), progressPupil_);
+    auto* fromLabel = BoxLabel(QStringLiteral("期間"), QLatin1Char('K'), progressFrom_);
     filters->addWidget(pupilLabel);
     filters->addWidget(progressPupil_, 1);
     layout->addLayout(filters);

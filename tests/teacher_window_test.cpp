@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
@@ -26,6 +27,29 @@ TEST(TeacherWindow, FitsASmallScreenAtTheScaleItStartsAt) {
     // A 1366 x 768 screen with the desktop at twice the size: the program starts at 1.
     EXPECT_EQ(FittingScale({kSmallestTeacherWindow}, QSize(1366, 768), 2.0), 1.0);
     EXPECT_EQ(FittingScale({kSmallestTeacherWindow}, QSize(1920, 1080), 1.5), 1.5);
+}
+
+TEST(TeacherWindow, ItsChoiceBoxesAreLabelledByWhatTheyChooseAndSayTheirChoice) {
+    testing::WorkDir dir;
+    TeacherWindow window{ClassSettings{}};
+    const QList<QComboBox*> boxes = window.findChildren<QComboBox*>();
+    ASSERT_FALSE(boxes.isEmpty());
+    QStringList labels;
+    for (QComboBox* box : boxes) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(spoken, nullptr);
+        // A screen reader says the label the box is related to, then the choice, which it
+        // takes from the box's name (there is no other way to it on this platform).
+        const auto related = spoken->relations(QAccessible::Label);
+        ASSERT_EQ(related.size(), 1) << box->accessibleName().toStdString();
+        labels << related.front().first->text(QAccessible::Name);
+        if (!box->currentText().isEmpty()) {
+            EXPECT_EQ(spoken->text(QAccessible::Name), box->currentText());
+        }
+    }
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("児童生徒"), QStringLiteral("児童生徒"),
+                                   QStringLiteral("売り場")}));
 }
 
 TEST(TeacherWindow, TodaysListFillsTheWindowWithEveryTripAndItsComputer) {

@@ -16,6 +16,9 @@ shows what the process had on screen.
   text PID WINDOW NAME              prints what the box holds
   wait-text PID WINDOW NAME TEXT    until the box holds TEXT
   wait-focus PID WINDOW NAME        until the control has the keyboard focus
+  wait-label PID WINDOW ROLE LABEL NAME
+                                    until a control of that role named NAME shows, labelled
+                                    by a label named LABEL, as a screen reader pairs them
   on-screen PID WIDTH HEIGHT        every showing window and control lies within the screen
   listen PID                        prints, one per line, what the process announces (a
                                     notification shown: "shown ROLE NAME") and the names it
@@ -211,6 +214,22 @@ def wait_text(pid, title, name, text):
     patiently(pid, holds)
 
 
+def labels_of(control):
+    return [relation.getTarget(i).name
+            for relation in control.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+            for i in range(relation.getNTargets())]
+
+
+def wait_label(pid, title, role, label, name):
+    def labelled():
+        control = find(pid, title, name, role)
+        if label not in labels_of(control):
+            raise NotYet(f"'{name}' is labelled by {labels_of(control)!r}, not '{label}'")
+
+    patiently(pid, labelled)
+
+
 def wait_focus(pid, title, name):
     def focused():
         if not has(find(pid, title, name), pyatspi.STATE_FOCUSED):
@@ -292,6 +311,7 @@ COMMANDS = {
     "text": (3, print_text),
     "wait-text": (4, wait_text),
     "wait-focus": (3, wait_focus),
+    "wait-label": (5, wait_label),
     "focus": (3, focus),
     "on-screen": (3, on_screen),
     "listen": (1, listen),

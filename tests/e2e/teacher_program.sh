@@ -76,8 +76,10 @@ kill "$shop"
 # The PDF report of the pupil, through the program's own save box.
 ui press "$teacher" "$TEACHER" 記録をさがす
 ui wait "$teacher" "$TEACHER" "push button" "報告書（PDF）"
+# A screen reader says the box's label, then the choice it shows.
+ui wait-label "$teacher" "$TEACHER" "combo box" 児童生徒 （全員）
 xdotool key alt+n Down
-ui wait "$teacher" "$TEACHER" "combo box" はなこ
+ui wait-label "$teacher" "$TEACHER" "combo box" 児童生徒 はなこ
 ui press "$teacher" "$TEACHER" "報告書（PDF）"
 ui set-text "$teacher" "報告書（PDF）" "ファイル名(N):" "$RUN/report.pdf"
 ui press "$teacher" "報告書（PDF）" "保存(S)"
