@@ -124,7 +124,8 @@ void BM_WindowShowsToday(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto window = std::make_unique<TeacherWindow>(Settings());
+        static DesktopTeacherServices services;
+        auto window = std::make_unique<TeacherWindow>(Settings(), services);
         window->show();
         QTableView* today = nullptr;
         for (QTableView* table : window->findChildren<QTableView*>()) {

@@ -59,7 +59,8 @@ int RunTeacher(int argc, char** argv) {
     ClassSettings settings = LoadClassSettings();
     // Nothing of the record or the settings is made before the PIN is known.
     if (!AskForPin(settings)) return 0;
-    TeacherWindow window(settings);
+    DesktopTeacherServices services;
+    TeacherWindow window(settings, services);
     window.show();
     return QApplication::exec();
 }

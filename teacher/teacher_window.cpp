@@ -3,14 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -161,8 +160,8 @@ void KeepChoices(QComboBox* box, const QStringList& wanted) {
 
 }  // namespace
 
-TeacherWindow::TeacherWindow(ClassSettings settings, QWidget* parent)
-    : QMainWindow(parent), settings_(std::move(settings)), reader_(nullptr) {
+TeacherWindow::TeacherWindow(ClassSettings settings, TeacherServices& services, QWidget* parent)
+    : QMainWindow(parent), settings_(std::move(settings)), services_(services), reader_(nullptr) {
     setWindowTitle(QStringLiteral("ミナトン 先生の画面"));
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -202,7 +201,9 @@ QWidget* TeacherWindow::TodayPage() {
     layout->addWidget(
         new QLabel(QStringLiteral("きょうの買い物です。新しいことは すぐに出ます。")));
     todayList_ = TripList(QStringLiteral("きょうの買い物"), &today_);
+    todayList_->setObjectName(QStringLiteral("todayList"));
     todayTimeline_ = TimelineList(QStringLiteral("選んだ買い物のようす"));
+    todayTimeline_->setObjectName(QStringLiteral("todayTimeline"));
     layout->addWidget(ListAbove(todayList_, todayTimeline_), 1);
     connect(todayList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ShowTimeline(todayTimeline_, todayList_); });
@@ -214,10 +215,12 @@ QWidget* TeacherWindow::SearchPage() {
     auto* layout = new QVBoxLayout(page);
     auto* filters = new QHBoxLayout;
     pupil_ = ChoiceBox(QStringLiteral("児童生徒"));
+    pupil_->setObjectName(QStringLiteral("foundPupil"));
     shop_ = ChoiceBox(QStringLiteral("売り場"));
+    shop_->setObjectName(QStringLiteral("foundShop"));
     shop_->addItem(kEveryShop);
     for (const ShopEntry& shop : Shops()) shop_->addItem(QString::fromUtf8(shop.menuCaption));
-    const QDate today = QDate::currentDate();
+    const QDate today = services_.Now().date();
     from_ = DateBox(QStringLiteral("いつから"), today.addMonths(-1));
     to_ = DateBox(QStringLiteral("いつまで"), today);
     auto* pupilLabel = BoxLabel(QStringLiteral("児童生徒"), QLatin1Char('N'), pupil_);
@@ -230,14 +233,20 @@ QWidget* TeacherWindow::SearchPage() {
     layout->addLayout(filters);
     layout->addLayout(Period(fromLabel, from_, to_));
     foundList_ = TripList(QStringLiteral("見つかった買い物"), &found_);
+    foundList_->setObjectName(QStringLiteral("foundList"));
     foundTimeline_ = TimelineList(QStringLiteral("選んだ買い物のようす"));
+    foundTimeline_->setObjectName(QStringLiteral("foundTimeline"));
     layout->addWidget(ListAbove(foundList_, foundTimeline_), 1);
     auto* actions = new QHBoxLayout;
     auto* csv = Button(QStringLiteral("CSVに書き出す"));
+    csv->setObjectName(QStringLiteral("exportCsv"));
     auto* pdf = Button(QStringLiteral("報告書（PDF）"));
+    pdf->setObjectName(QStringLiteral("exportPdf"));
     auto* erase = Button(QStringLiteral("児童生徒の記録を消す"));
+    erase->setObjectName(QStringLiteral("deletePupil"));
     // The report tells every trip after its summary, unless the teacher asks for less.
     summaryOnly_ = new QCheckBox(QStringLiteral("まとめだけ"));
+    summaryOnly_->setObjectName(QStringLiteral("summaryOnly"));
     actions->addWidget(csv);
     actions->addWidget(pdf);
     actions->addWidget(summaryOnly_);
@@ -263,7 +272,8 @@ QWidget* TeacherWindow::ProgressPage() {
     auto* layout = new QVBoxLayout(page);
     auto* filters = new QHBoxLayout;
     progressPupil_ = ChoiceBox(QStringLiteral("児童生徒"));
-    const QDate today = QDate::currentDate();
+    progressPupil_->setObjectName(QStringLiteral("progressPupil"));
+    const QDate today = services_.Now().date();
     progressFrom_ = DateBox(QStringLiteral("いつから"), today.addDays(-7 * (kWeeksShown - 1)));
     progressTo_ = DateBox(QStringLiteral("いつまで"), today);
     auto* pupilLabel = BoxLabel(QStringLiteral("児童生徒"), QLatin1Char('N'), progressPupil_);
@@ -292,26 +302,35 @@ QWidget* TeacherWindow::SettingsPage() {
     musicSetting_ = new QCheckBox(QStringLiteral("はじめの画面で音楽を流す"));
     musicSetting_->setChecked(settings_.music);
     musicSetting_->setMinimumHeight(kTallControl);
-    serverSetting_ = TextBox(QStringLiteral("学校のサーバー（児童生徒の計算機が送る接続の名前）"));
+    serverSetting_ = TextBox(QStringLiteral("記録を送る先"));
     serverSetting_->setText(settings_.server);
     teacherServerSetting_ =
-        TextBox(QStringLiteral("先生が読む接続の名前"), QStringLiteral("空なら上と同じ"));
+        TextBox(QStringLiteral("先生が記録を読む先"), QStringLiteral("空なら上と同じ"));
     teacherServerSetting_->setText(settings_.teacherServer);
     form->addRow(QStringLiteral("この計算機で学習する児童生徒"), pupilSetting_);
     form->addRow(QStringLiteral("学校名（はじめの画面とレジ）"), schoolSetting_);
     form->addRow(QString(), musicSetting_);
-    form->addRow(QStringLiteral("学校のサーバー（送る接続の名前）"), serverSetting_);
-    form->addRow(QStringLiteral("先生が読む接続の名前"), teacherServerSetting_);
     layout->addLayout(form);
-    auto* note = new QLabel(
-        QStringLiteral("接続の名前は、libpq のサービスファイル（pg_service.conf）の名前です。"
-                       "パスワードはここには書かず、パスワードファイル（.pgpass）に書きます。"
-                       "変えた設定は、次にプログラムを始めたときから使われます。"));
+    // The server is set up once for the school by whoever looks after its computers.
+    auto* server = new QGroupBox(QStringLiteral("学校のサーバー（管理者の方が設定します）"));
+    auto* serverForm = new QFormLayout(server);
+    serverForm->addRow(QStringLiteral("記録を送る先"), serverSetting_);
+    serverForm->addRow(QStringLiteral("先生が記録を読む先"), teacherServerSetting_);
+    auto* serverNote = new QLabel(QStringLiteral(
+        "空のままなら、記録はこの計算機の中だけに残ります。入れる名前は、管理者の方が"
+        "学校のサーバーを用意したときに決めたものです（説明書の「学校のサーバーにつなぐ」）。"));
+    serverNote->setWordWrap(true);
+    serverForm->addRow(serverNote);
+    layout->addWidget(server);
+    auto* note =
+        new QLabel(QStringLiteral("変えた設定は、次にプログラムを始めたときから使われます。"));
     note->setWordWrap(true);
     layout->addWidget(note);
     auto* actions = new QHBoxLayout;
     auto* save = Button(QStringLiteral("設定を保存する"));
+    save->setObjectName(QStringLiteral("saveSettings"));
     auto* pin = Button(QStringLiteral("暗証番号を変える"));
+    pin->setObjectName(QStringLiteral("changePin"));
     // What the administrator's file holds is shown, never changed here.
     const HeldBySystem& held = settings_.held;
     if (held.Any()) {
@@ -387,7 +406,7 @@ void TeacherWindow::ShowProblems(const QStringList& problems) {
 }
 
 void TeacherWindow::Tick() {
-    trips_.SetNow(QDateTime::currentDateTime());
+    trips_.SetNow(services_.Now());
     ShowToday();
 }
 
@@ -398,7 +417,7 @@ void TeacherWindow::ShowPupils() {
 }
 
 void TeacherWindow::ShowToday() {
-    const QDate today = QDate::currentDate();
+    const QDate today = services_.Now().date();
     today_.Choose({}, {}, today, today);
     // The newest trip is told at once, so the timeline is never blank by chance.
     if (!todayList_->selectionModel()->hasSelection() && today_.rowCount() > 0) {
@@ -455,9 +474,9 @@ void TeacherWindow::ShowTimeline(QListWidget* timeline, const QTableView* table)
 }
 
 void TeacherWindow::ExportCsv() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("CSVに書き出す"),
-                                                      QStringLiteral("学習の記録.csv"),
-                                                      QStringLiteral("CSV (*.csv)"));
+    const QString path =
+        services_.SaveFileName(this, QStringLiteral("CSVに書き出す"),
+                               QStringLiteral("学習の記録.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
     std::vector<QString> ids;
     for (const TripSummary* trip : found_.Shown()) ids.push_back(trip->id);
@@ -494,9 +513,9 @@ void TeacherWindow::ExportPdf() {
     const std::optional<QString> chosen = ChosenPupil(QStringLiteral("報告書の"));
     if (!chosen) return;
     const QString pupil = *chosen;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("報告書（PDF）"), QStringLiteral("学習の記録 %1.pdf").arg(pupil),
-        QStringLiteral("PDF (*.pdf)"));
+    const QString path = services_.SaveFileName(this, QStringLiteral("報告書（PDF）"),
+                                                QStringLiteral("学習の記録 %1.pdf").arg(pupil),
+                                                QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
     PupilReportInput input{.pupil = pupil,
                            .school = settings_.School(),
@@ -536,12 +555,12 @@ void TeacherWindow::DeletePupil() {
     const std::optional<QString> chosen = ChosenPupil(QStringLiteral("記録を消す"));
     if (!chosen) return;
     const QString pupil = *chosen;
-    const auto question = MakeQuestionBox(
-        this, QStringLiteral("記録を消す"),
-        QStringLiteral("%1さんの記録をすべて消します。元にはもどせません。よろしいですか？")
-            .arg(pupil));
-    question->setDefaultButton(QMessageBox::No);  // deleting is never the easy answer
-    if (question->exec() != QMessageBox::Yes) return;
+    if (!services_.Confirm(
+            this, QStringLiteral("記録を消す"),
+            QStringLiteral("%1さんの記録をすべて消します。元にはもどせません。よろしいですか？")
+                .arg(pupil))) {
+        return;
+    }
     reader_->Ask<QString>(
         [pupil](TeacherRecord& record) {
             try {

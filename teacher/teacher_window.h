@@ -11,6 +11,7 @@
 
 #include "record/class_settings.h"
 #include "teacher/record_reader.h"
+#include "teacher/teacher_services.h"
 #include "teacher/trip_list_model.h"
 
 class QCheckBox;
@@ -32,7 +33,7 @@ inline constexpr QSize kSmallestTeacherWindow(720, 640);
 class TeacherWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TeacherWindow(ClassSettings settings, QWidget* parent = nullptr);
+    TeacherWindow(ClassSettings settings, TeacherServices& services, QWidget* parent = nullptr);
     ~TeacherWindow() override;
 
 private:
@@ -64,6 +65,7 @@ private:
     void Tell(const QString& message);
 
     ClassSettings settings_;
+    TeacherServices& services_;
     TripListModel trips_;
     TripFilter today_{&trips_};
     TripFilter found_{&trips_};

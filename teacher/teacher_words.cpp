@@ -18,8 +18,8 @@ QString ForTeacher(const QString& technical) {
     };
     static const Meaning meanings[] = {
         {"permission denied",
-         "この接続の名前では、学級の記録を読めません。先生の計算機の「先生が読む接続の名前」に、"
-         "先生用の接続を入れてください。"},
+         "この接続の名前では、学級の記録を読めません。先生の計算機の「先生が記録を読む先」に、"
+         "先生用の接続の名前を入れてください。"},
         {"password authentication failed|no password supplied|password",
          "学校のサーバーのパスワードが合いません。管理者の方は .pgpass を確かめてください。"},
         {"definition of service|service file|is no service name",

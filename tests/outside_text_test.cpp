@@ -23,6 +23,7 @@
 #include "teacher/trip_story.h"
 #include "tests/support/driving.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/fake_teacher_services.h"
 #include "tests/support/shops.h"
 #include "tests/support/work_dir.h"
 
@@ -58,7 +59,8 @@ std::unique_ptr<TeacherWindow> TeachersWindowFor(const QString& pupil) {
         TripRecorder recorder(kRecordFile, QStringLiteral("grocer"), pupil, QStringLiteral("pc1"));
         recorder.Note(events::BudgetRefused(pupil));
     }
-    auto window = std::make_unique<TeacherWindow>(ClassSettings{});
+    static testing::FakeTeacherServices services;
+    auto window = std::make_unique<TeacherWindow>(ClassSettings{}, services);
     window->show();
     // The record is read off the window's thread; the lists fill when it has been.
     const bool listed = QTest::qWaitFor([&] {

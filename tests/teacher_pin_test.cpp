@@ -25,6 +25,7 @@
 #include "teacher/pin.h"
 #include "teacher/pin_dialog.h"
 #include "teacher/teacher_window.h"
+#include "tests/support/fake_teacher_services.h"
 #include "tests/support/work_dir.h"
 
 // Failures show the sentences, not their bytes.
@@ -340,7 +341,8 @@ TEST(AdministratorsSettings, WinForWhatTheyHoldAndNoPinIsWrittenToTheUsersFile) 
     ASSERT_TRUE(AskForPin(settings));
     EXPECT_EQ(steps.Taken(), 1u);
 
-    TeacherWindow window(settings);
+    testing::FakeTeacherServices services;
+    TeacherWindow window(settings, services);
     window.show();
     EXPECT_TRUE(Shown(window).contains(QStringLiteral("灰色の欄は、管理者が決めた設定です")));
     EXPECT_TRUE(Shown(window).contains(QStringLiteral("暗証番号も管理者が決めています。")));

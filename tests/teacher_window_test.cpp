@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QUuid>
 
 #include "platform/screen_scale.h"
+#include "record/record_store.h"
 #include "record/trip_events.h"
 #include "record/trip_recorder.h"
+#include "tests/support/fake_teacher_services.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {
@@ -20,7 +28,8 @@ namespace {
 
 TEST(TeacherWindow, FitsASmallScreenAtTheScaleItStartsAt) {
     testing::WorkDir dir;
-    TeacherWindow window{ClassSettings{}};
+    testing::FakeTeacherServices services;
+    TeacherWindow window{ClassSettings{}, services};
     const QSize least = window.minimumSizeHint();
     EXPECT_LE(least.width(), kSmallestTeacherWindow.width() - 20);
     EXPECT_LE(least.height(), kSmallestTeacherWindow.height() - 40);
@@ -31,7 +40,8 @@ TEST(TeacherWindow, FitsASmallScreenAtTheScaleItStartsAt) {
 
 TEST(TeacherWindow, ItsChoiceBoxesAreLabelledByWhatTheyChooseAndSayTheirChoice) {
     testing::WorkDir dir;
-    TeacherWindow window{ClassSettings{}};
+    testing::FakeTeacherServices services;
+    TeacherWindow window{ClassSettings{}, services};
     const QList<QComboBox*> boxes = window.findChildren<QComboBox*>();
     ASSERT_FALSE(boxes.isEmpty());
     QStringList labels;
@@ -59,7 +69,8 @@ TEST(TeacherWindow, TodaysListFillsTheWindowWithEveryTripAndItsComputer) {
                           QStringLiteral("pc-%1").arg(i % 5));
         trip.Note(trip_events::BudgetSet(1000));
     }
-    TeacherWindow window{ClassSettings{}};
+    testing::FakeTeacherServices services;
+    TeacherWindow window{ClassSettings{}, services};
     window.resize(1100, 760);
     window.show();
     // The lists of the page shown, today's.
@@ -92,7 +103,8 @@ TEST(TeacherWindow, TheChosenTripsTimelineGrowsAsThePupilGoesOn) {
         tripId = trip.TripId();
         trip.Note(trip_events::BudgetSet(1000));
     }
-    TeacherWindow window{ClassSettings{}};
+    testing::FakeTeacherServices services;
+    TeacherWindow window{ClassSettings{}, services};
     window.show();
     QListWidget* timeline = nullptr;
     for (auto* list : window.findChildren<QListWidget*>()) {
@@ -107,6 +119,88 @@ TEST(TeacherWindow, TheChosenTripsTimelineGrowsAsThePupilGoesOn) {
                    trip_events::BudgetRefused(QStringLiteral("x")).detail});
     EXPECT_TRUE(QTest::qWaitFor([&] { return timeline->count() == 4; }, 5000))
         << "the new event is not in the chosen trip's timeline";
+}
+
+// A trip begun at `started`, ended or still open, with a budget and a right payment.
+void AddTrip(RecordStore& record, const QString& pupil, const QDateTime& started, bool ended) {
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    record.AddTrip({id, pupil, QStringLiteral("pc-1"), QStringLiteral("grocer"), started});
+    std::vector<TripEvent> happened{
+        trip_events::BudgetSet(1000),
+        trip_events::Payment({{1000, QStringLiteral("1")}}, 1000, 760, trip_events::kChange, 240)};
+    if (ended) happened.push_back(trip_events::TripEnded(true, QStringLiteral("終わり")));
+    int sequence = 0;
+    for (const TripEvent& event : happened) {
+        ++sequence;
+        record.AddEvent({QUuid::createUuid().toString(QUuid::WithoutBraces), id, sequence,
+                         started.addSecs(60 * sequence), event.kind, event.detail});
+    }
+}
+
+template <typename Widget>
+Widget* Named(QWidget& window, const char* name) {
+    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+TEST(TeacherWindow, ItsClockExportsAndDeletingGoThroughTheDesktopItIsGiven) {
+    testing::WorkDir dir;
+    const QDateTime afternoon(QDate::currentDate(), QTime(15, 0));
+    {
+        RecordStore record(kRecordFile);
+        AddTrip(record, QStringLiteral("はなこ"), afternoon.addSecs(-5 * 3600), true);
+        AddTrip(record, QStringLiteral("たろう"), afternoon.addSecs(-4 * 3600), true);
+        AddTrip(record, QStringLiteral("はなこ"), afternoon.addSecs(-3 * 3600), false);
+    }
+    testing::FakeTeacherServices desktop;
+    desktop.now = afternoon;
+    TeacherWindow window{ClassSettings{}, desktop};
+    window.show();
+    auto* today = Named<QTableView>(window, "todayList");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return today->model()->rowCount() == 3; }));
+    // By the window's clock, the trip left open three hours ago was cut off.
+    QStringList states;
+    for (int row = 0; row < 3; ++row) {
+        states << today->model()->index(row, TripListModel::kState).data().toString();
+    }
+    EXPECT_EQ(states.count(QStringLiteral("途中で終わった（終わりの記録なし）")), 1)
+        << states.join(QLatin1Char(' ')).toStdString();
+
+    // A save box given up writes nothing; one answered writes the file off the window's thread.
+    const QString csv = QDir::current().absoluteFilePath(QStringLiteral("class.csv"));
+    QTest::mouseClick(Named<QPushButton>(window, "exportCsv"), Qt::LeftButton);
+    EXPECT_EQ(desktop.saveBoxes, QStringList{QStringLiteral("CSVに書き出す")});
+    desktop.saveAs = csv;
+    QTest::mouseClick(Named<QPushButton>(window, "exportCsv"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(csv); }));
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("\"はなこ\"")), 5);
+    EXPECT_EQ(text.count(QStringLiteral("\"たろう\"")), 3);
+
+    // The pupil's report, the summary alone.
+    auto* pupil = Named<QComboBox>(window, "foundPupil");
+    pupil->setCurrentIndex(pupil->findText(QStringLiteral("はなこ")));
+    Named<QCheckBox>(window, "summaryOnly")->setChecked(true);
+    desktop.saveAs = QDir::current().absoluteFilePath(QStringLiteral("hanako.pdf"));
+    QTest::mouseClick(Named<QPushButton>(window, "exportPdf"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(desktop.saveAs).size() > 0; }));
+    QFile pdf(desktop.saveAs);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+    // Deleting asks first, and No keeps everything.
+    QTest::mouseClick(Named<QPushButton>(window, "deletePupil"), Qt::LeftButton);
+    ASSERT_EQ(desktop.questions.size(), 1);
+    EXPECT_TRUE(desktop.questions.front().startsWith(QStringLiteral("はなこさんの記録をすべて")));
+    QTest::qWait(200);
+    EXPECT_EQ(RecordStore(kRecordFile).TripIds().size(), 3u);
+    desktop.yes = true;
+    QTest::mouseClick(Named<QPushButton>(window, "deletePupil"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return today->model()->rowCount() == 1; }, 5000));
+    EXPECT_EQ(RecordStore(kRecordFile).TripIds().size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "teacher/teacher_services.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "platform/desktop_services.h"
+
+namespace minaton {
+
+QDateTime DesktopTeacherServices::Now() { return QDateTime::currentDateTime(); }
+
+QString DesktopTeacherServices::SaveFileName(QWidget* parent, const QString& title,
+                                             const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+}
+
+bool DesktopTeacherServices::Confirm(QWidget* parent, const QString& title, const QString& text) {
+    const auto question = MakeQuestionBox(parent, title, text);
+    question->setDefaultButton(QMessageBox::No);  // a decision of weight is never the easy answer
+    return question->exec() == QMessageBox::Yes;
+}
+
+}  // namespace minaton
