@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "record/pending_records.h"
@@ -45,8 +46,16 @@ void AddLine(QString& lines, std::initializer_list<QString> fields) {
     lines += QStringLiteral("\r\n");
 }
 
+// "2026-03-10 09:01:05", written out by hand: formatting through the locale costs more than
+// the rest of an event's line.
 QString Time(const QDateTime& time) {
-    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    if (!time.isValid()) return {};
+    const QDate day = time.date();
+    const QTime clock = time.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(),
+                  day.day(), clock.hour(), clock.minute(), clock.second());
+    return QString::fromLatin1(text);
 }
 
 QByteArray CsvHead() {

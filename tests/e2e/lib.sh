@@ -238,3 +238,26 @@ MARK_NONE="しるし：なし"
 expect_mark() {
   /usr/bin/python3 "$E2E/atspi.py" wait "$1" "$SHOP" notification "$2" || fail "$3"
 }
+
+# A PostgreSQL server of the test's own (SCRATCH_POSTGRES, the scratch_postgres_server tool),
+# answering on a socket in a folder of its own; its client files exported as PGSERVICEFILE and
+# PGPASSFILE. `scratch_server stop` and `scratch_server start` take it down and bring it back.
+start_scratch_server() {
+  coproc SERVER { "${SCRATCH_POSTGRES:?the scratch_postgres_server tool}" 2>>"$LOG"; }
+  pids+=("$SERVER_PID")
+  local line
+  while read -r line <&"${SERVER[0]}"; do
+    case "$line" in
+      PG*=*) export "${line?}" ;;
+      ready) break ;;
+      *) fail "the scratch server: $line" ;;
+    esac
+  done
+  [ -n "${PGSERVICEFILE:-}" ] || fail "the scratch server did not start"
+}
+scratch_server() {
+  echo "$1" >&"${SERVER[1]}"
+  local answer
+  read -r answer <&"${SERVER[0]}"
+  [ "$answer" = ok ] || fail "the scratch server's $1: $answer"
+}

@@ -2,26 +2,8 @@
 # Every trip reaches the school server within seconds, its end included: with the launcher open
 # across two trips, and after the server was away during a lesson.
 source "$(dirname "$0")/lib.sh"
-SCRATCH_POSTGRES=${SCRATCH_POSTGRES:?the scratch_postgres_server tool}
 start_display
-
-# The server, answering on a socket in a folder of its own.
-coproc SERVER { "$SCRATCH_POSTGRES" 2>>"$LOG"; }
-pids+=("$SERVER_PID")
-while read -r line <&"${SERVER[0]}"; do
-  case "$line" in
-    PG*=*) export "${line?}" ;;
-    ready) break ;;
-    *) fail "the scratch server: $line" ;;
-  esac
-done
-[ -n "${PGPASSFILE:-}" ] || fail "the scratch server did not start"
-server() {
-  echo "$1" >&"${SERVER[1]}"
-  local answer
-  read -r answer <&"${SERVER[0]}"
-  [ "$answer" = ok ] || fail "the scratch server's $1: $answer"
-}
+start_scratch_server
 psql=$(ls -d /usr/lib/postgresql/*/bin/psql | sort -V | tail -n 1)
 on_server() { "$psql" -X -A -t -d service=minaton-owner -c "$1"; }
 ends_on_server() { on_server "SELECT count(*) FROM events WHERE kind = 'trip-ended'"; }
@@ -41,11 +23,11 @@ done
 # The server goes away during a trip and comes back after it: the launcher sends the trip.
 choose_from_menu "$lobby" 食品売り場
 shop=$(pid_of grocer)
-server stop
+scratch_server stop
 trip_through_food_section "$shop"
 [ "$(query "SELECT count(*) FROM events WHERE kind = 'trip-ended'")" = 3 ] ||
   fail "the third trip's end is not in this computer's record"
-server start
+scratch_server start
 wait_for 10 "the trip made while the server was away did not arrive" has_ends 3
 [ "$(on_server "SELECT count(*) FROM trips")" = 3 ] || fail "trips on the server: $(on_server "SELECT count(*) FROM trips")"
 [ "$(on_server "SELECT count(*) FROM events")" = "$(query "SELECT count(*) FROM events")" ] ||
