@@ -22,9 +22,10 @@ padded_cart() {
 snapshot() { (cd "$WORK" && find . -maxdepth 1 -type f ! -name yosan.txt ! -name 'learning-record*' -exec md5sum {} + | sort); }
 
 # The memory bound keeps an old build that reads a device without end from taking the machine.
-# A build with AddressSanitizer reserves far more address space for itself, and goes unbounded.
+# A build with AddressSanitizer reserves far more address space for itself, and goes unbounded;
+# the build says which it is.
 memory_bound=4000000
-ldd "$APP_DIR/grocer" | grep -q libasan && memory_bound=unlimited
+[ "${SANITIZED:-0}" = 1 ] && memory_bound=unlimited
 start_grocer() {
   (ulimit -v "$memory_bound" && cd "$WORK" && exec "$APP_DIR/grocer") 2>>"$LOG" &
   shop=$!

@@ -16,7 +16,8 @@ window_of() {
   fail "no window '$2' of process $1"
 }
 
-viewable() { xwininfo -id "$1" | grep -q "Map State: IsViewable"; }
+# Read whole before matching: grep -q ending early would break the pipe under pipefail.
+viewable() { [[ "$(xwininfo -id "$1")" == *"Map State: IsViewable"* ]]; }
 
 check_window() {
   local pid=$1 title=$2 id x y width strip colours
@@ -38,7 +39,7 @@ check_window() {
   xdotool windowminimize "$id"
   sleep 1
   eventually 5 viewable "$id" || fail "$title: minimised and gone"
-  xprop -id "$id" WM_STATE | grep -q "window state: Normal" || fail "$title: left iconic"
+  [[ "$(xprop -id "$id" WM_STATE)" == *"window state: Normal"* ]] || fail "$title: left iconic"
 }
 
 start_program lobby

@@ -9,8 +9,8 @@ start_display
 # The server: the database, the schema and the two logins of the first step, on a socket.
 start_scratch_server
 owner_files=("PGSERVICEFILE=$PGSERVICEFILE" "PGPASSFILE=$PGPASSFILE")
-host=$(sed -n 's/^host=//p' "$PGSERVICEFILE" | head -n 1)
-port=$(sed -n 's/^port=//p' "$PGSERVICEFILE" | head -n 1)
+host=$(awk -F= '$1 == "host" { print $2; exit }' "$PGSERVICEFILE")
+port=$(awk -F= '$1 == "port" { print $2; exit }' "$PGSERVICEFILE")
 psql=$(ls -d /usr/lib/postgresql/*/bin/psql | sort -V | tail -n 1)
 on_server() { env "${owner_files[@]}" "$psql" -X -A -t -d service=minaton-owner -c "$1"; }
 

@@ -23,7 +23,7 @@ trip_through_food_section "$started"
 start_program teacher
 teacher=$started
 ui wait "$teacher" "$TEACHER" "push button" 開く
-shown "$teacher" | grep -q "はなこ\|きょうの買い物" && fail "the record shows before the PIN"
+[[ "$(shown "$teacher")" =~ はなこ|きょうの買い物 ]] && fail "the record shows before the PIN"
 ui press "$teacher" "$TEACHER" やめる
 exit_code_of "$teacher"
 [ "$code" = 0 ] || fail "giving up at the PIN ended with $code"
@@ -56,7 +56,7 @@ ui wait "$teacher" "$TEACHER" label "先生の暗証番号を入れてくださ�
 type_pin "$teacher" 暗証番号 135790
 ui press "$teacher" "$TEACHER" 開く
 ui wait "$teacher" "$TEACHER" notification "暗証番号がちがいます。あと 1 秒待ってください。"
-shown "$teacher" | grep -q "はなこ\|きょうの買い物\|設定" && fail "a wrong PIN showed the record"
+[[ "$(shown "$teacher")" =~ はなこ|きょうの買い物|設定 ]] && fail "a wrong PIN showed the record"
 ui wait "$teacher" "$TEACHER" notification "もう一度入れられます。"
 type_pin "$teacher" 暗証番号 246813
 ui press "$teacher" "$TEACHER" 開く
