@@ -41,6 +41,8 @@ public:
         } catch (const std::exception&) {
             return;  // the look that follows tells the teacher
         }
+        // The problems go with them: news without any would clear the line a moment.
+        news.problems = RecentRecordProblems(kProblemsFile, 3);
         if (!news.trips.empty()) post_(std::move(news));
     }
 
