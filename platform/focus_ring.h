@@ -25,6 +25,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect RingAround(const QWidget* control) const;
+
     QPointer<QWidget> control_;
 };
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/controls.h"
 #include "platform/fonts.h"
@@ -197,7 +198,6 @@ QWidget* BuildPicture(QWidget* area, const ControlRow& row) {
         picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         picture->setLineWidth(2);
     }
-    if (row.focusable) picture->setFocusPolicy(Qt::StrongFocus);
     return picture;
 }
 
@@ -267,13 +267,23 @@ BuiltControls BuildControls(QWidget* area, const FormTable& form) {
     for (const QString& name : form.focusOrder) {
         QWidget* control = built.at(name);
         if (control->isHidden()) continue;
-        if (previous == nullptr) {
-            control->setFocus();
-        } else {
-            QWidget::setTabOrder(previous, control);
-        }
+        if (previous != nullptr) QWidget::setTabOrder(previous, control);
         previous = control;
     }
+    // The screen opens on its first box as it reads, top to bottom and left to right, or on its
+    // first button where it has none: never on 戻る while there is something to type.
+    const ControlRow* first = nullptr;
+    for (const ControlKind kind : {ControlKind::TypingBox, ControlKind::Button}) {
+        for (const ControlRow& row : form.controls) {
+            if (row.kind != kind || !row.visible) continue;
+            if (first == nullptr ||
+                std::pair(row.at.top, row.at.left) < std::pair(first->at.top, first->at.left)) {
+                first = &row;
+            }
+        }
+        if (first != nullptr) break;
+    }
+    if (first != nullptr) built.at(first->name.Full())->setFocus();
     return built;
 }
 

@@ -50,12 +50,11 @@ struct ControlRow {
     ControlName name;  // as the screen's code knows it: "Label3", ("Text2", 3)
     QString shown;     // the window's name for it when a shop renames it, else empty
     TwipsRect at;
-    QString text;            // a label's or button's text
-    TextLook look;           // a box or button uses only look.points
-    QString picture;         // resource of a picture
-    bool stretched = true;   // a picture fills its box; otherwise it keeps its natural size
-    QString spoken;          // what a screen reader says for a box or a picture
-    bool focusable = false;  // a picture the keyboard focus can rest on
+    QString text;           // a label's or button's text
+    TextLook look;          // a box or button uses only look.points
+    QString picture;        // resource of a picture
+    bool stretched = true;  // a picture fills its box; otherwise it keeps its natural size
+    QString spoken;         // what a screen reader says for a box or a picture
     bool visible = true;
 
     QString ObjectName() const { return shown.isEmpty() ? name.Full() : shown; }
@@ -91,7 +90,7 @@ struct FormTable {
     QString caption;
     TwipsRect clientArea;  // where the client area sits on the desktop, and its size
     std::vector<ControlRow> controls;
-    // Tab order by control name; the screen opens with the focus on the first visible one.
+    // Tab order by control name.
     std::vector<QString> focusOrder;
     // A menu bar above the client area, which keeps its size.
     std::optional<MenuTable> menu;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include "platform/focus_ring.h"
 #include "platform/message_line.h"
@@ -50,6 +51,10 @@ QWidget* Screen::FormArea(const FormTable& form) {
                                                                : menu->addAction(entry.caption);
         action->setObjectName(entry.name);
     }
+    // F10 opens the menu, as on most desktops, beside Alt and its key.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, bar,
+            [bar, menu] { bar->setActiveAction(menu->menuAction()); });
     // The menu bar sits above the form's own area, which keeps its size.
     const QSize area = form.clientArea.ToPixels().size();
     const int barHeight = MenuBarHeight(form);
@@ -68,7 +73,12 @@ QLabel* Screen::FindMessageLine(const QString& name) const {
 }
 
 void Screen::Activate() {
-    Handle([this] { Opening(); });
+    Handle([this] {
+        Opening();
+        // The opening may move the focus before the window is active, which no focus change
+        // tells the ring.
+        focusRing_->Follow(focusWidget());
+    });
 }
 
 void Screen::OnClick(const QString& button, std::function<void()> handler) {

@@ -250,15 +250,16 @@ TEST_F(CategoryScreenTest, FocusOrdersAbAndC) {
         for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
         return out;
     };
+    // Each screen opens on its first box, whatever its Tab order; never on 戻る.
     Open(ScreenName::Form1);  // A
     EXPECT_EQ(TabWalk(*screen, 12),
-              join({{kCheckout}, boxes({0, 1, 2, 3, 4, 5, 6, 7}), {kNext, kBack, kCheckout}}));
+              join({boxes({0, 1, 2, 3, 4, 5, 6, 7}), {kNext, kBack, kCheckout}, boxes({0})}));
     Open(ScreenName::Form3);  // B
     EXPECT_EQ(TabWalk(*screen, 12),
-              join({{kNext}, boxes({7, 6, 5, 4, 3, 2, 1, 0}), {kCheckout, kBack, kNext}}));
+              join({boxes({0}), {kCheckout, kBack, kNext}, boxes({7, 6, 5, 4, 3, 2, 1, 0})}));
     Open(ScreenName::Form6);  // C, without 次へ
     EXPECT_EQ(TabWalk(*screen, 11),
-              join({{kBack, kCheckout}, boxes({0, 1, 2, 3, 4, 5, 6, 7}), {kBack}}));
+              join({boxes({0, 1, 2, 3, 4, 5, 6, 7}), {kBack, kCheckout}, boxes({0})}));
 }
 
 TEST_F(CategoryScreenTest, EnterPressesTheFocusedButtonOnly) {

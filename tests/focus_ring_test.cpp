@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 #include "tests/support/every_screen.h"
@@ -11,14 +13,17 @@
 namespace minaton {
 namespace {
 
-// How many pixels of the ring's colour lie in the band just outside the control.
+// How many pixels of the ring's colour lie in the band along the control's edge: just outside
+// it, or just inside where a neighbour's text leaves no room outside.
 int RingPixels(const QImage& shot, const QRect& control, qreal scale) {
     const int margin = FocusRing::kGap + FocusRing::kWidth;
+    const int inside = 2 * FocusRing::kWidth;
     int count = 0;
     const QRect outer = control.adjusted(-margin, -margin, margin, margin);
+    const QRect inner = control.adjusted(inside, inside, -inside, -inside);
     for (int y = outer.top(); y <= outer.bottom(); ++y) {
         for (int x = outer.left(); x <= outer.right(); ++x) {
-            if (control.contains(x, y)) continue;
+            if (inner.contains(x, y)) continue;
             const QPoint pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
             if (shot.valid(pixel) && shot.pixelColor(pixel) == FocusRing::kColor) ++count;
         }
@@ -41,6 +46,22 @@ TEST(FocusRing, ShowsOnEveryScreenFromItsOpeningAndFollowsTheFocus) {
         const int perimeter = 2 * (control.width() + control.height());
         EXPECT_GE(RingPixels(withFocus, control, scale), 2 * perimeter) << where;
 
+        // The ring leaves every other control's text readable (a unit label beside its box).
+        auto* ring = screen.findChild<FocusRing*>();
+        ASSERT_NE(ring, nullptr);
+        for (QWidget* other :
+             ring->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const auto* label = qobject_cast<QLabel*>(other);
+            const bool text = (label != nullptr && !label->text().isEmpty()) ||
+                              qobject_cast<QAbstractButton*>(other) != nullptr;
+            if (other == focused || !text || other->isHidden() ||
+                other->geometry().intersects(focused->geometry())) {
+                continue;
+            }
+            EXPECT_FALSE(ring->geometry().intersects(other->geometry()))
+                << where << " covers " << other->objectName().toStdString();
+        }
+
         // The same control without the focus shows none.
         QWidget* next = focused->nextInFocusChain();
         while (next != focused && (next->focusPolicy() == Qt::NoFocus || !next->isVisible())) {
@@ -48,8 +69,6 @@ TEST(FocusRing, ShowsOnEveryScreenFromItsOpeningAndFollowsTheFocus) {
         }
         if (next == focused) return;  // the only control that takes the focus
         next->setFocus();
-        auto* ring = screen.findChild<FocusRing*>();
-        ASSERT_NE(ring, nullptr);
         ring->Follow(next);
         const QImage withoutFocus = screen.grab().toImage();
         EXPECT_EQ(RingPixels(withoutFocus, control, scale), 0) << where;

@@ -86,7 +86,8 @@ TEST_F(LauncherTest, OpeningPlaysTheMusicAndEmptiesAllEighteenCarts) {
     ASSERT_NE(Title(), nullptr);
     EXPECT_EQ(services.playerCommands, kMusic);
     ExpectEveryCartEmpty();
-    EXPECT_EQ(Title()->focusWidget()->objectName(), QStringLiteral("Picture1"));
+    // On its first button as it reads, never on a picture.
+    EXPECT_EQ(Title()->focusWidget()->objectName(), title_controls::kGuide);
 }
 
 TEST_F(LauncherTest, ASilencedLauncherNamesTheClassesSchoolAndStillEmptiesTheCarts) {
@@ -239,20 +240,27 @@ TEST_F(LauncherTest, TheInstructionsShowElevenLinesWithTheirIndices) {
         Guide()->findChild<QLabel*>(QStringLiteral("Label1(3)"))->text().startsWith(u'\u3000'));
 }
 
-TEST_F(LauncherTest, TitleFocusOrder) {
+TEST_F(LauncherTest, TitleFocusGoesBetweenItsButtonsAndF10OpensTheMenu) {
     launcher.GoToScreen(kTitleScreen);
     QApplication::setActiveWindow(Title());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Title()));
     std::vector<QString> seen;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 3; ++i) {
         QWidget* focus = QApplication::focusWidget();
         seen.push_back(focus->objectName());
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    const std::vector<QString> expected{QStringLiteral("Picture1"), title_controls::kExit,
-                                        QStringLiteral("Picture2"), QStringLiteral("Picture3"),
-                                        title_controls::kGuide,     QStringLiteral("Picture1")};
+    // The pictures are no Tab stops.
+    const std::vector<QString> expected{title_controls::kGuide, title_controls::kExit,
+                                        title_controls::kGuide};
     EXPECT_EQ(seen, expected);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    auto* menu = Title()->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000))
+        << "F10 did not open the menu";
+    menu->hide();
 }
 
 }  // namespace

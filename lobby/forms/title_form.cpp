@@ -5,16 +5,6 @@
 
 namespace minaton {
 
-namespace {
-
-// The screen opens with the focus on a picture, so Enter or Space presses no button by chance.
-ControlRow Focusable(ControlRow picture) {
-    picture.focusable = true;
-    return picture;
-}
-
-}  // namespace
-
 FormTable TitleForm(const QString& school) {
     using namespace title_controls;
     MenuTable menu{.name = QStringLiteral("m"), .caption = QStringLiteral("メニュー")};
@@ -36,19 +26,18 @@ FormTable TitleForm(const QString& school) {
                       {.points = 20.25, .bold = true}),
                 Label("Label1", {2040, 720, 3735, 615}, QStringLiteral("ミナトン"),
                       {.points = 27.75, .alignment = Qt::AlignHCenter}),
-                Focusable(
-                    NaturalPicture("Picture1", {3480, 1560, 630, 615}, kCrestPicture, kCrestName)),
-                Focusable(NaturalPicture("Picture2", {360, 1800, 1335, 1260}, kEmblemPicture,
-                                         kEmblemName, true)),
-                Focusable(NaturalPicture("Picture3", {5760, 1800, 1335, 1260}, kMascotPicture,
-                                         kMascotName, true)),
+                NaturalPicture("Picture1", {3480, 1560, 630, 615}, kCrestPicture, kCrestName),
+                NaturalPicture("Picture2", {360, 1800, 1335, 1260}, kEmblemPicture, kEmblemName,
+                               true),
+                NaturalPicture("Picture3", {5760, 1800, 1335, 1260}, kMascotPicture, kMascotName,
+                               true),
                 Label("Label2", {2280, 2640, 3015, 375}, school, {.points = 12}),
                 Button("Command1", {240, 3480, 4095, 375},
                        QStringLiteral("学習を始める前に読んでください！"), 12),
                 Button("Command2", {6240, 3480, 975, 375}, QStringLiteral("終了"), 12),
             },
-        .focusOrder = {QStringLiteral("Picture1"), kExit, QStringLiteral("Picture2"),
-                       QStringLiteral("Picture3"), kGuide},
+        // The pictures are passed by: Tab goes between the two buttons.
+        .focusOrder = {kExit, kGuide},
         .menu = menu,
     };
 }

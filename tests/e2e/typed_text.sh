@@ -39,9 +39,8 @@ at_category() {
   set_budget "$shop" 1000 くだもの
 }
 
+# The category opens on its first box.
 focus_dragon_fruit() {
-  ui wait-focus "$shop" "$SHOP" レジへ
-  xdotool key Tab
   ui wait-focus "$shop" "$SHOP" "$DRAGON_FRUIT"
 }
 

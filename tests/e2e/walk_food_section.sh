@@ -22,8 +22,7 @@ ui wait-focus "$shop" "$BUDGET" 次へ
 keys Return
 ui wait "$shop" "$SHOP" label くだもの
 DRAGON_FRUIT="ドラゴンフルーツ（1個 120円）を買う数、単位は個"
-ui wait-focus "$shop" "$SHOP" レジへ
-keys Tab      # from レジへ to the first quantity box
+# The screen opens on its first quantity box.
 ui wait-focus "$shop" "$SHOP" "$DRAGON_FRUIT"
 typed 2
 ui wait-text "$shop" "$SHOP" "$DRAGON_FRUIT" 2
