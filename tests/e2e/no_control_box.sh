@@ -40,6 +40,13 @@ check_window() {
   sleep 1
   eventually 5 viewable "$id" || fail "$title: minimised and gone"
   [[ "$(xprop -id "$id" WM_STATE)" == *"window state: Normal"* ]] || fail "$title: left iconic"
+  # On every workspace: a change of workspace leaves it in sight.
+  [ "$(xprop -id "$id" _NET_WM_DESKTOP)" = "_NET_WM_DESKTOP(CARDINAL) = 4294967295" ] ||
+    fail "$title: $(xprop -id "$id" _NET_WM_DESKTOP)"
+  xdotool set_desktop 1
+  sleep 0.5
+  viewable "$id" || fail "$title: gone with a change of workspace"
+  xdotool set_desktop 0
 }
 
 start_program lobby
