@@ -75,6 +75,18 @@ QLabel* Screen::FindMessageLine(const QString& name) const {
 void Screen::Activate() {
     Handle([this] {
         Opening();
+        // A control the opening closed (a register that refuses payment closes its boxes) hands
+        // the focus on along the Tab order.
+        if (QWidget* closed = focusWidget(); closed != nullptr && !closed->isEnabled()) {
+            for (QWidget* next = closed->nextInFocusChain(); next != closed;
+                 next = next->nextInFocusChain()) {
+                if (next->isEnabled() && next->isVisibleTo(this) &&
+                    (next->focusPolicy() & Qt::TabFocus) != 0) {
+                    next->setFocus();
+                    break;
+                }
+            }
+        }
         // The opening may move the focus before the window is active, which no focus change
         // tells the ring.
         focusRing_->Follow(focusWidget());

@@ -289,16 +289,13 @@ void RecordStore::ReadSince(ReadMark& mark, const RowSink& sink) const {
 std::vector<QString> RecordStore::TripIds(const QDateTime& since) const {
     const QSqlDatabase database = QSqlDatabase::database(connection_, false);
     // Compared as times, not as text: the offsets in the record may differ.
-    QSqlQuery query =
-        since.isValid()
-            ? Run(database,
-                  "SELECT id FROM trips WHERE julianday(started_at) >= julianday(?) "
-                  "ORDER BY started_at, id",
-                  {Stamp(since)})
-            : Run(database, "SELECT id FROM trips ORDER BY started_at, id");
-    std::vector<QString> ids;
-    while (query.next()) ids.push_back(query.value(0).toString());
-    return ids;
+    QSqlQuery query = since.isValid()
+                          ? Run(database,
+                                "SELECT id FROM trips WHERE julianday(started_at) >= julianday(?) "
+                                "ORDER BY started_at, id",
+                                {Stamp(since)})
+                          : Run(database, "SELECT id FROM trips ORDER BY started_at, id");
+    return ReadFirstColumn(query);
 }
 
 std::vector<TripRecord> RecordStore::TripsWithEvents(const std::vector<QString>& ids) const {
@@ -386,11 +383,9 @@ int RecordStore::RemoveTrips(const std::vector<QString>& ids) {
 }
 
 int RecordStore::DeletePupil(const QString& pupil) {
-    std::vector<QString> ids;
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
                           "SELECT id FROM trips WHERE pupil = ?", {pupil});
-    while (query.next()) ids.push_back(query.value(0).toString());
-    return RemoveTrips(ids);
+    return RemoveTrips(ReadFirstColumn(query));
 }
 
 int RecordStore::DeleteTripsBefore(const QString& pupilDigest, const QDateTime& before) {

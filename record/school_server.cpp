@@ -231,14 +231,12 @@ void SchoolServer::ReadSince(ReadMark& mark, const RowSink& sink) const {
 }
 
 std::vector<QString> SchoolServer::TripIds(const QDateTime& since) const {
-    QSqlQuery query = Run(
-        QSqlDatabase::database(connection_, false),
-        QStringLiteral("SELECT id::text FROM trips_on_server_clock WHERE started_at >= "
-                       "coalesce(?::timestamptz, '-infinity') ORDER BY started_at, id"),
-        {since.isValid() ? QVariant(Stamp(since)) : QVariant(QMetaType(QMetaType::QString))});
-    std::vector<QString> ids;
-    while (query.next()) ids.push_back(query.value(0).toString());
-    return ids;
+    QSqlQuery query =
+        Run(QSqlDatabase::database(connection_, false),
+            QStringLiteral("SELECT id::text FROM trips_on_server_clock WHERE started_at >= "
+                           "coalesce(?::timestamptz, '-infinity') ORDER BY started_at, id"),
+            {since.isValid() ? QVariant(Stamp(since)) : QVariant(QMetaType(QMetaType::QString))});
+    return ReadFirstColumn(query);
 }
 
 std::vector<TripRecord> SchoolServer::TripsWithEvents(const std::vector<QString>& ids) const {

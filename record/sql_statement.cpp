@@ -87,6 +87,12 @@ std::vector<TripRecord> TripsInPages(const std::vector<QString>& ids,
     return found;
 }
 
+std::vector<QString> ReadFirstColumn(QSqlQuery& query) {
+    std::vector<QString> values;
+    while (query.next()) values.push_back(query.value(0).toString());
+    return values;
+}
+
 QString FirstRowJoined(QSqlQuery& query) {
     if (!query.next()) return {};
     QStringList fields;

@@ -41,6 +41,9 @@ using TripPageReader =
 std::vector<TripRecord> TripsInPages(const std::vector<QString>& ids,
                                      const TripPageReader& readPage);
 
+// The first column of every row, as text.
+std::vector<QString> ReadFirstColumn(QSqlQuery& query);
+
 // The first row's fields joined by ":" (empty without a row), for a record's version.
 QString FirstRowJoined(QSqlQuery& query);
 

@@ -87,8 +87,6 @@ void RegisterScreen::CheckBill() {
 
 void RegisterScreen::RefusePayment(std::int32_t budget) {
     SetCountsEnabled(false);
-    // The boxes are closed: the focus rests on 終わり, where the register's Tab order begins.
-    Find<QWidget>(register_controls::kEnd)->setFocus();
     PlayCue(cues::kWrong);
     ShowMark(QStringLiteral("×"), kRed);
     const QString budgetText = Slot(budget);
