@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <memory>
 
+#include "common/store.h"
 #include "platform/fonts.h"
 #include "record/trip_events.h"
 #include "teacher/progress_plot.h"
@@ -230,6 +232,10 @@ bool WritePupilReport(const QString& pdfPath, const PupilReportInput& input, QSt
     // Written aside and put in place at the end: a half-written report never replaces a whole one.
     QSaveFile file(pdfPath);
     const QString where = QDir::toNativeSeparators(pdfPath);
+    // A device, a pipe or a folder there would be replaced by the file.
+    if (!IsPlainFileOrAbsent(QFile::encodeName(pdfPath).toStdString())) {
+        return fail(QStringLiteral("%1 はふつうのファイルではないので、書けません。").arg(where));
+    }
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(QStringLiteral("%1 に書けません: %2").arg(where, file.errorString()));
     }

@@ -21,7 +21,9 @@ int ExportCsv(const QString& path) {
     TeacherRecord record(LoadClassSettings());
     try {
         TripsCsvFile csv(path);
-        record.EachTrip([&](std::vector<TripRecord>&& trips) { csv.Add(std::move(trips)); });
+        if (csv.Writable()) {
+            record.EachTrip([&](std::vector<TripRecord>&& trips) { csv.Add(std::move(trips)); });
+        }
         if (QString problem; !csv.Finish(&problem)) {
             std::cerr << "teacher: " << problem.toStdString() << std::endl;
             return 1;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/store.h"
 #include "record/pending_records.h"
 #include "record/record_store.h"
 #include "record/trip_events.h"
@@ -193,10 +194,17 @@ QByteArray TripsCsv(const std::vector<TripRecord>& trips) {
 }
 
 TripsCsvFile::TripsCsvFile(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {
+    // A device, a pipe or a folder there would be replaced by the file.
+    if (!IsPlainFileOrAbsent(QFile::encodeName(path).toStdString())) {
+        notAFile_ = true;
+        return;
+    }
     if (file_->open(QIODevice::WriteOnly) && file_->write(CsvHead()) < 0) file_->cancelWriting();
 }
 
 TripsCsvFile::~TripsCsvFile() { WaitForLots(); }
+
+bool TripsCsvFile::Writable() const { return file_->isOpen(); }
 
 void TripsCsvFile::Add(std::vector<TripRecord>&& trips) {
     // One lot at a time is turned into lines and written, beside the reading of the next.
@@ -217,7 +225,8 @@ bool TripsCsvFile::Finish(QString* problem) {
     WaitForLots();
     if (!file_->isOpen() || !file_->commit()) {
         if (problem != nullptr) {
-            *problem = file_->fileName() + QStringLiteral(": ") + file_->errorString();
+            *problem = file_->fileName() + QStringLiteral(": ") +
+                       (notAFile_ ? QStringLiteral("not a regular file") : file_->errorString());
         }
         return false;
     }

@@ -69,6 +69,8 @@ public:
     ~TripsCsvFile();
     void Add(std::vector<TripRecord>&& trips);
     int Trips() const { return trips_; }
+    // False when the file could not be opened: Finish() says why, and nothing need be read.
+    bool Writable() const;
     // False, with the problem in words, when the file could not be written.
     bool Finish(QString* problem);
 
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<QSaveFile> file_;
     std::future<void> lot_;
     int trips_ = 0;
+    bool notAFile_ = false;
 };
 
 }  // namespace minaton

@@ -487,8 +487,10 @@ void TeacherWindow::ExportCsv() {
         [ids, path](TeacherRecord& record) {
             try {
                 TripsCsvFile csv(path);
-                record.EachTrip(
-                    ids, [&](std::vector<TripRecord>&& trips) { csv.Add(std::move(trips)); });
+                if (csv.Writable()) {
+                    record.EachTrip(
+                        ids, [&](std::vector<TripRecord>&& trips) { csv.Add(std::move(trips)); });
+                }
                 if (QString problem; !csv.Finish(&problem)) {
                     return QStringLiteral("書き出せませんでした: ") + problem;
                 }

@@ -1,7 +1,9 @@
 // The teacher's printed record of a pupil and the weekly plot: what ends up on paper, and what
 // a screen reader says about the weeks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -178,7 +180,11 @@ TEST(PupilReport, SaysWhyWhenItCannotWrite) {
         {"a folder in the way", dir.path(), QDate(2025, 3, 3), QDate(2025, 3, 16)},
         {"period backwards", dir.filePath(QStringLiteral("backwards.pdf")), QDate(2025, 3, 16),
          QDate(2025, 3, 3)},
+        {"a pipe in the way", dir.filePath(QStringLiteral("pipe.pdf")), QDate(2025, 3, 3),
+         QDate(2025, 3, 16)},
     };
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.pdf"))).constData(), 0600),
+              0);
     for (const Case& c : cases) {
         PupilReportInput input = TwoWeeks();
         input.from = c.from;

@@ -1,6 +1,7 @@
 // What the teacher reads of the record: the sentences of a timeline, a trip's summary, the
 // weeks, the CSV, the PIN and the class's settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -255,6 +256,37 @@ TEST(TripCsv, OpensInSpreadsheetsWithEveryEventOnALineAndOutsideTextKeptInert) {
     EXPECT_TRUE(lines[2].contains(QStringLiteral("say \"\"hi\"\",\nthen")));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("\"t2\",\"t2\",")));
     EXPECT_TRUE(lines[4].isEmpty());
+}
+
+TEST(TripCsv, AFileWrittenInLotsIsTheSameAndNothingButAFileIsReplaced) {
+    testing::WorkDir dir;
+    std::vector<TripRecord> trips;
+    for (int i = 0; i < 3; ++i) {
+        trips.push_back(Trip({events::BudgetSet(1000 + i)}, kMorning.addSecs(600 * i),
+                             QStringLiteral("t%1").arg(i)));
+    }
+    {
+        TripsCsvFile file(QStringLiteral("lots.csv"));
+        file.Add({trips[0], trips[1]});
+        file.Add({trips[2]});
+        QString problem;
+        ASSERT_TRUE(file.Finish(&problem)) << problem.toStdString();
+        EXPECT_EQ(file.Trips(), 3);
+    }
+    QFile written(QStringLiteral("lots.csv"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), TripsCsv(trips));
+
+    // A pipe in the way is reported and left as it is, never replaced by the file.
+    ASSERT_EQ(mkfifo("pipe.csv", 0600), 0);
+    TripsCsvFile file(QStringLiteral("pipe.csv"));
+    file.Add({trips[0]});
+    QString problem;
+    EXPECT_FALSE(file.Finish(&problem));
+    EXPECT_TRUE(problem.contains(QStringLiteral("not a regular file"))) << problem.toStdString();
+    struct stat info {};
+    ASSERT_EQ(lstat("pipe.csv", &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(TeacherPin, IsKeptAsASaltedYescryptHashOnly) {
