@@ -38,19 +38,22 @@ QRect FocusRing::RingAround(const QWidget* control) const {
             (other->focusPolicy() == Qt::NoFocus && !IsText(other))) {
             continue;
         }
+        // A neighbour is on the side its middle lies on; it may reach under the control's
+        // edge (a unit label drawn from just inside its box), which leaves less than no room.
         const QRect near = other->geometry();
+        const QPoint middle = near.center();
         const bool besideRows = near.top() <= own.bottom() && near.bottom() >= own.top();
         const bool besideColumns = near.left() <= own.right() && near.right() >= own.left();
-        if (besideRows && near.left() > own.right()) {
+        if (besideRows && middle.x() > own.right()) {
             right = std::min(right, near.left() - own.right() - 1);
         }
-        if (besideRows && near.right() < own.left()) {
+        if (besideRows && middle.x() < own.left()) {
             left = std::min(left, own.left() - near.right() - 1);
         }
-        if (besideColumns && near.top() > own.bottom()) {
+        if (besideColumns && middle.y() > own.bottom()) {
             bottom = std::min(bottom, near.top() - own.bottom() - 1);
         }
-        if (besideColumns && near.bottom() < own.top()) {
+        if (besideColumns && middle.y() < own.top()) {
             top = std::min(top, own.top() - near.bottom() - 1);
         }
     }

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
+#include <QRegion>
 #include <QWidget>
 
 #include "tests/support/every_screen.h"
@@ -54,11 +55,10 @@ TEST(FocusRing, ShowsOnEveryScreenFromItsOpeningAndFollowsTheFocus) {
             const auto* label = qobject_cast<QLabel*>(other);
             const bool text = (label != nullptr && !label->text().isEmpty()) ||
                               qobject_cast<QAbstractButton*>(other) != nullptr;
-            if (other == focused || !text || other->isHidden() ||
-                other->geometry().intersects(focused->geometry())) {
-                continue;
-            }
-            EXPECT_FALSE(ring->geometry().intersects(other->geometry()))
+            if (other == focused || !text || other->isHidden()) continue;
+            // Of a neighbour that reaches under the control, the part beside it.
+            const QRegion beside = QRegion(other->geometry()) - QRegion(focused->geometry());
+            EXPECT_TRUE((beside & QRegion(ring->geometry())).isEmpty())
                 << where << " covers " << other->objectName().toStdString();
         }
 
