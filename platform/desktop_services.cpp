@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -19,7 +20,9 @@
 #include "platform/error_report.h"
 #include "platform/fonts.h"
 #include "platform/program_start.h"
+#include "platform/screen_window.h"
 #include "platform/sdl_sound_player.h"
+#include "platform/window_keeper.h"
 
 namespace minaton {
 
@@ -60,10 +63,59 @@ void PrepareApplication(QApplication& application) {
     QApplication::setFont(ScreenFont(kDecisionPoints));
 }
 
+namespace {
+
+// A question or error box drawn like the screens: its own title bar and border, no frame from
+// the window manager, so nothing rolls it up, minimises or closes it, and it stays with the
+// pupil as the screens do.
+class PupilBox : public QMessageBox {
+public:
+    PupilBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+             QWidget* parent)
+        : QMessageBox(icon, title, text, buttons, parent,
+                      Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint),
+          titleBar_(new TitleBar(this)) {
+        setContentsMargins(ScreenWindow::kBorder, ScreenWindow::kBorder + TitleBar::kHeight,
+                           ScreenWindow::kBorder, ScreenWindow::kBorder);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        KeepWithPupil(*this);
+        QMessageBox::showEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        titleBar_->setGeometry(ScreenWindow::kBorder, ScreenWindow::kBorder,
+                               width() - 2 * ScreenWindow::kBorder, TitleBar::kHeight);
+        QMessageBox::resizeEvent(event);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange) {
+            titleBar_->update();
+            update();
+        }
+        QMessageBox::changeEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QMessageBox::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(isActiveWindow() ? TitleBar::kActive : QColor(120, 128, 140));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    TitleBar* titleBar_;
+};
+
+}  // namespace
+
 std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
-                                             const QString& text) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text,
-                                             QMessageBox::Yes | QMessageBox::No, parent);
+                                             const QString& text, BoxFrame frame) {
+    constexpr auto kButtons = QMessageBox::Yes | QMessageBox::No;
+    auto box =
+        frame == BoxFrame::kOwn
+            ? std::make_unique<PupilBox>(QMessageBox::NoIcon, title, text, kButtons, parent)
+            : std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, kButtons, parent);
     box->setDefaultButton(QMessageBox::Yes);
     box->setTextFormat(Qt::PlainText);
     // Plain はい and いいえ, without the pictures some styles put on standard buttons, and large
@@ -84,7 +136,18 @@ std::unique_ptr<SoundPlayer> DesktopServices::NewSoundPlayer() {
 }
 
 void DesktopServices::StartProgram(const QString& fileName) {
-    StartProgramBeside(fileName, QCoreApplication::applicationDirPath());
+    // The program's screens stay above the screen that started it.
+    const QWidget* starter = QApplication::activeWindow();
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (starter == nullptr && window->isVisible() && window->windowType() == Qt::Window)
+            starter = window;
+    }
+    QProcessEnvironment environment;
+    if (starter != nullptr) {
+        environment.insert(QString::fromLatin1(kStayAboveVariable),
+                           QString::number(starter->winId()));
+    }
+    StartProgramBeside(fileName, QCoreApplication::applicationDirPath(), environment);
 }
 
 namespace {
@@ -98,7 +161,8 @@ void BeforeFatalExit(std::function<void()> step) { LastStep() = std::move(step);
 
 void ShowFatalError(const std::string& logLine, const QString& message) {
     std::cerr << QCoreApplication::applicationName().toStdString() << ": " << logLine << std::endl;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("エラー"), message, QMessageBox::Ok);
+    PupilBox box(QMessageBox::Critical, QStringLiteral("エラー"), message, QMessageBox::Ok,
+                 nullptr);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     if (LastStep()) LastStep()();

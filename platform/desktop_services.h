@@ -24,9 +24,13 @@ void PrepareApplication(QApplication& application);
 // What the program still does when a failure ends it, after the error box (one step at most).
 void BeforeFatalExit(std::function<void()> step);
 
+// Who draws a box's title: the box itself, like the pupil's screens, or the window manager's
+// frame, like the teacher's window.
+enum class BoxFrame { kOwn, kWindowManagers };
+
 // The Yes/No question box: no icon, Yes as the default button.
 std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
-                                             const QString& text);
+                                             const QString& text, BoxFrame frame = BoxFrame::kOwn);
 
 // The real platform: message boxes, SDL2_mixer sound, programs started beside this one.
 class DesktopServices : public PlatformServices {

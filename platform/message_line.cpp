@@ -2,13 +2,20 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
+#include <vector>
 
 namespace minaton {
 
 namespace {
 
 const char* const kMessageLine = "minatonMessageLine";
+
+bool IsMessageLine(const QObject* object) {
+    return object != nullptr && object->property(kMessageLine).toBool();
+}
 
 // Qt's own interface for a label says "label"; a screen reader speaks a notification when it
 // shows, wherever the focus is.
@@ -26,15 +33,87 @@ public:
 
 QAccessibleInterface* MessageLineInterface(const QString&, QObject* object) {
     auto* line = qobject_cast<QLabel*>(object);
-    if (line == nullptr || !line->property(kMessageLine).toBool()) return nullptr;
+    if (line == nullptr || !IsMessageLine(line)) return nullptr;
     return new MessageLineAccessible(line);
 }
+
+bool Announceable(const QLabel& line) {
+    return !line.text().isEmpty() && line.isVisible() && line.window()->isActiveWindow();
+}
+
+void Announce(QLabel* line) {
+    // Qt has told of the new name; a notification shown anew is what a screen reader speaks.
+    QAccessibleEvent shown(line, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+// Qt tells of every control shown with its window, the empty lines too, before the window is
+// active: a screen reader then says a bare "notification", or drops a message it cannot place.
+// A line is told of only once it has a message and its window is the pupil's.
+QAccessible::UpdateHandler& QtHandler() {
+    static QAccessible::UpdateHandler handler = nullptr;
+    return handler;
+}
+
+void PassOn(QAccessibleEvent* event) {
+    // Qt's own handler is not reachable by a pointer: standing aside lets it take the event.
+    const QAccessible::UpdateHandler ours = QAccessible::installUpdateHandler(QtHandler());
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(ours);
+}
+
+void FilterUpdates(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::ObjectShow) {
+        const auto* line = qobject_cast<const QLabel*>(event->object());
+        if (line != nullptr && IsMessageLine(line) && !Announceable(*line)) return;
+    }
+    PassOn(event);
+}
+
+// The messages a window shows while it is not yet active, announced in order once it is.
+class WaitingMessages : public QObject {
+public:
+    static void Add(QLabel* line) {
+        QWidget* window = line->window();
+        WaitingMessages* waiting = nullptr;
+        for (QObject* child : window->children()) {
+            if (auto* found = dynamic_cast<WaitingMessages*>(child)) waiting = found;
+        }
+        if (waiting == nullptr) waiting = new WaitingMessages(window);
+        waiting->Remove(line);
+        waiting->lines_.emplace_back(line);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::WindowActivate) {
+            std::vector<QPointer<QLabel>> lines;
+            lines.swap(lines_);
+            // A line emptied or hidden meanwhile has nothing to say any more.
+            for (const QPointer<QLabel>& line : lines) {
+                if (line != nullptr && Announceable(*line)) Announce(line);
+            }
+        }
+        return false;
+    }
+
+private:
+    explicit WaitingMessages(QWidget* window) : QObject(window) {
+        window->installEventFilter(this);
+    }
+    void Remove(const QLabel* line) {
+        std::erase_if(lines_, [line](const QPointer<QLabel>& waiting) { return waiting == line; });
+    }
+
+    std::vector<QPointer<QLabel>> lines_;
+};
 
 }  // namespace
 
 void MakeMessageLine(QLabel* line) {
     static const bool installed = [] {
         QAccessible::installFactory(MessageLineInterface);
+        QtHandler() = QAccessible::installUpdateHandler(FilterUpdates);
         return true;
     }();
     (void)installed;
@@ -45,9 +124,11 @@ void ShowMessage(QLabel* line, const QString& text, const QString& spoken) {
     line->setText(text);
     if (line->accessibleName() != spoken) line->setAccessibleName(spoken);
     if (text.isEmpty() || !line->isVisible()) return;
-    // Qt has told of the new name; a notification shown anew is what a screen reader speaks.
-    QAccessibleEvent shown(line, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    if (line->window()->isActiveWindow()) {
+        Announce(line);
+    } else {
+        WaitingMessages::Add(line);
+    }
 }
 
 }  // namespace minaton

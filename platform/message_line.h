@@ -13,7 +13,9 @@ void MakeMessageLine(QLabel* line);
 
 // Puts `text` on the line, with `spoken` as what a screen reader says for it when the text
 // alone does not say it, and announces it: every time, also when it repeats the last message,
-// since the pupil has just done the same thing again. An empty text clears the line silently.
+// since the pupil has just done the same thing again. A message shown while its window is not
+// yet active (as a screen opens) is announced once the window is, since a screen reader drops
+// what it cannot place. An empty text clears the line silently.
 void ShowMessage(QLabel* line, const QString& text, const QString& spoken = QString());
 
 }  // namespace minaton

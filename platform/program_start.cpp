@@ -19,12 +19,18 @@ QString ProgramPathFor(const QString& fileName, const QString& programFolder) {
     return QDir(programFolder).absoluteFilePath(name);
 }
 
-void StartProgramBeside(const QString& fileName, const QString& programFolder) {
+void StartProgramBeside(const QString& fileName, const QString& programFolder,
+                        const QProcessEnvironment& environment) {
     const QString path = ProgramPathFor(fileName, programFolder);
     const QFileInfo info(path);
     if (!info.isFile() || !info.isExecutable()) throw ProgramStartFailure(fileName);
-    if (!QProcess::startDetached(path, {}, QDir::currentPath()))
-        throw ProgramStartFailure(fileName);
+    QProcess program;
+    program.setProgram(path);
+    program.setWorkingDirectory(QDir::currentPath());
+    QProcessEnvironment started = QProcessEnvironment::systemEnvironment();
+    started.insert(environment);
+    program.setProcessEnvironment(started);
+    if (!program.startDetached()) throw ProgramStartFailure(fileName);
 }
 
 }  // namespace minaton

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <stdexcept>
 
@@ -20,7 +21,8 @@ private:
 QString ProgramPathFor(const QString& fileName, const QString& programFolder);
 
 // Starts the program without a shell or a search path, in the current working directory,
-// and returns at once. Throws ProgramStartFailure.
-void StartProgramBeside(const QString& fileName, const QString& programFolder);
+// and returns at once. Throws ProgramStartFailure. `environment` is added to this program's.
+void StartProgramBeside(const QString& fileName, const QString& programFolder,
+                        const QProcessEnvironment& environment = {});
 
 }  // namespace minaton

@@ -1,8 +1,5 @@
 #include "platform/screen_window.h"
 
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -10,10 +7,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstdlib>
-#include <span>
+
+#include "platform/window_keeper.h"
 
 namespace minaton {
 
@@ -73,57 +68,9 @@ void ScreenWindow::Place() {
                          wantedClient_.height());
 }
 
-namespace {
-
-// Sets a property of the window's X window, when it has one.
-void SetXProperty(const QWidget& window, const QByteArray& name, const QByteArray& type,
-                  std::span<const std::uint32_t> values) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) return;
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const QByteArray& atomName) -> xcb_atom_t {
-        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(
-            connection, 0, static_cast<std::uint16_t>(atomName.size()), atomName.constData());
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        if (reply == nullptr) return XCB_ATOM_NONE;
-        const xcb_atom_t found = reply->atom;
-        free(reply);
-        return found;
-    };
-    const xcb_atom_t property = atom(name);
-    const xcb_atom_t kind = atom(type);
-    if (property == XCB_ATOM_NONE || kind == XCB_ATOM_NONE) return;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
-                        static_cast<xcb_window_t>(window.winId()), property, kind, 32,
-                        static_cast<std::uint32_t>(values.size()), values.data());
-}
-
-// Asks an X window manager for no frame and for moving as the only function, in the Motif hints
-// most of them read: Qt asks for no frame but leaves the functions, so minimise and close stay
-// in their window menus and keys.
-void AskForMovingOnly(const QWidget& window) {
-    constexpr std::uint32_t kFunctions = 1 << 0;
-    constexpr std::uint32_t kDecorations = 1 << 1;
-    constexpr std::uint32_t kMove = 1 << 2;
-    const std::array<std::uint32_t, 5> hints{kFunctions | kDecorations, kMove, 0, 0, 0};
-    SetXProperty(window, QByteArrayLiteral("_MOTIF_WM_HINTS"), QByteArrayLiteral("_MOTIF_WM_HINTS"),
-                 hints);
-}
-
-// On every workspace, so that changing workspace (a key, the wheel on the desktop) never takes
-// the window from the pupil.
-void AskForEveryWorkspace(const QWidget& window) {
-    const std::array<std::uint32_t, 1> everyDesktop{0xFFFFFFFF};
-    SetXProperty(window, QByteArrayLiteral("_NET_WM_DESKTOP"), QByteArrayLiteral("CARDINAL"),
-                 everyDesktop);
-}
-
-}  // namespace
-
 void ScreenWindow::showEvent(QShowEvent* event) {
     // Before the window is mapped, when the window manager reads the hints.
-    AskForMovingOnly(*this);
-    AskForEveryWorkspace(*this);
+    KeepWithPupil(*this);
     QWidget::showEvent(event);
 }
 

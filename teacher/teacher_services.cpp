@@ -15,7 +15,7 @@ QString DesktopTeacherServices::SaveFileName(QWidget* parent, const QString& tit
 }
 
 bool DesktopTeacherServices::Confirm(QWidget* parent, const QString& title, const QString& text) {
-    const auto question = MakeQuestionBox(parent, title, text);
+    const auto question = MakeQuestionBox(parent, title, text, BoxFrame::kWindowManagers);
     question->setDefaultButton(QMessageBox::No);  // a decision of weight is never the easy answer
     return question->exec() == QMessageBox::Yes;
 }

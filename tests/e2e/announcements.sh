@@ -14,12 +14,21 @@ heard="$RUN/heard"
 pids+=($!)
 wait_for 10 "the listener did not start" grep -qx ready "$heard"
 
-# What the next step announces, heard from here on.
-from_now() { : >"$heard"; }
-announced() { grep -qxF "$(printf 'shown\tnotification\t%s' "$1")" "$heard"; }
+# What the next step announces, heard from here on; what was heard before is kept, so that a
+# bare notification anywhere in the run is found at the end.
+all_heard="$RUN/all-heard"
+from_now() {
+  cat "$heard" >>"$all_heard"
+  : >"$heard"
+}
+times_announced() { grep -cxF "$(printf 'shown\tnotification\t%s' "$1")" "$heard" || true; }
+announced() { [ "$(times_announced "$1")" -ge 1 ]; }
+# Told once, not again a moment later.
 expect_announced() {
   wait_for 5 "'$1' was not announced; heard:
 $(cat "$heard")" announced "$1"
+  sleep 0.3
+  [ "$(times_announced "$1")" -eq 1 ] || fail "'$1' was announced $(times_announced "$1") times"
 }
 
 # A budget refused, twice: told both times.
@@ -61,4 +70,27 @@ ui press "$shop" "$SHOP" 支払い
 expect_announced "$MARK_RIGHT"
 expect_announced "「 1000 円 お預かりします。 760 円 のお釣りをお受け取りください。」"
 expect_announced "「お買い上げありがとうございました。」"
+
+# Over the budget: the register opens refused, and its window is not yet active as it fills
+# in its lines; they are told once it is.
+reset_family ""
+start_program grocer
+shop=$started
+ui wait "$shop" "$BUDGET" "push button" 次へ
+/usr/bin/python3 "$E2E/atspi.py" listen "$shop" >>"$heard" 2>>"$LOG" &
+pids+=($!)
+wait_for 10 "the listener did not start" grep -qx ready "$heard"
+set_budget "$shop" 100 くだもの
+ui set-text "$shop" "$SHOP" "$fruit" 2
+ui press "$shop" "$SHOP" レジへ
+from_now
+answer_yes "$shop" ミナトン
+expect_announced "$MARK_WRONG"
+expect_announced "「予算をオーバーしています。」"
+expect_announced "「予算は  100 円です。　［戻る］ポタンをクリックして買い物をやり直すか予算を再設定してください。」"
+from_now
+
+# A notification with nothing to say is never told: a screen reader would say a bare
+# "notification".
+! grep -qxP 'shown\tnotification\t' "$all_heard" || fail "an empty notification was announced"
 echo "PASS"

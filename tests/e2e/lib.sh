@@ -104,10 +104,31 @@ start_display() {
     variant:boolean:true >/dev/null || fail "no accessibility bus"
 
   # Pupils see their screens under a window manager, which decides the focus on its own.
-  XDG_CACHE_HOME="$RUN" XDG_CONFIG_HOME="$RUN" \
-    openbox --sm-disable --startup "touch $RUN/managed" >/dev/null 2>&1 &
+  start_window_manager "${WINDOW_MANAGER:-openbox}"
+}
+
+# A window manager says it runs by naming its own window on the root.
+window_manager_running() {
+  [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window id #"* ]]
+}
+
+start_window_manager() {
+  local command
+  case $1 in
+    openbox) command=(openbox --sm-disable --startup "touch $RUN/managed") ;;
+    metacity) command=(metacity --sm-disable --no-composite) ;;
+    xfwm4) command=(xfwm4 --compositor=off --sm-client-disable) ;;
+    *) fail "no such window manager: $1" ;;
+  esac
+  XDG_CACHE_HOME="$RUN" XDG_CONFIG_HOME="$RUN" XDG_DATA_HOME="$RUN" GSETTINGS_BACKEND=memory \
+    "${command[@]}" >>"$RUN/window-manager.log" 2>&1 &
   pids+=($!)
-  wait_for 10 "openbox did not start" test -e "$RUN/managed"
+  if [ "$1" = openbox ]; then
+    # Openbox says when it has finished starting.
+    wait_for 10 "openbox did not start" test -e "$RUN/managed"
+  else
+    wait_for 10 "$1 did not start" window_manager_running
+  fi
 }
 
 # Starts a program of the build in the working directory; its pid lands in $started.
