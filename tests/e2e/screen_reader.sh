@@ -74,7 +74,19 @@ EOF
     localedef -i ja_JP -f UTF-8 "$RUN/locale/ja_JP.UTF-8" 2>>"$LOG" || fail "no Japanese locale"
     locale=(LOCPATH="$RUN/locale")
   fi
-  env "${locale[@]}" LANG=ja_JP.UTF-8 LANGUAGE=ja HOME="$home" XDG_DATA_HOME="$home/data" \
+  # Orca will not start while any process of the user is named orca, though another test's or
+  # the user's own screen reader speaks on another bus: its look is kept to this session.
+  mkdir -p "$RUN/orca-bin"
+  cat >"$RUN/orca-bin/pgrep" <<EOF
+#!/bin/sh
+for pid in \$($(command -v pgrep) "\$@"); do
+  grep -qzxF "XDG_RUNTIME_DIR=$RUN" "/proc/\$pid/environ" 2>/dev/null && echo "\$pid"
+done
+exit 0
+EOF
+  chmod +x "$RUN/orca-bin/pgrep"
+  env "${locale[@]}" PATH="$RUN/orca-bin:$PATH" LANG=ja_JP.UTF-8 LANGUAGE=ja \
+    HOME="$home" XDG_DATA_HOME="$home/data" \
     XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home" GSETTINGS_BACKEND=memory \
     orca >>"$RUN/orca.log" 2>&1 &
   pids+=($!)
