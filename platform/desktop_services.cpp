@@ -136,17 +136,10 @@ std::unique_ptr<SoundPlayer> DesktopServices::NewSoundPlayer() {
 }
 
 void DesktopServices::StartProgram(const QString& fileName) {
-    // The program's screens stay above the screen that started it.
-    const QWidget* starter = QApplication::activeWindow();
-    for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (starter == nullptr && window->isVisible() && window->windowType() == Qt::Window)
-            starter = window;
-    }
+    // The program's screens stay above this one's.
     QProcessEnvironment environment;
-    if (starter != nullptr) {
-        environment.insert(QString::fromLatin1(kStayAboveVariable),
-                           QString::number(starter->winId()));
-    }
+    environment.insert(QString::fromLatin1(kStayAboveVariable),
+                       QString::number(QCoreApplication::applicationPid()));
     StartProgramBeside(fileName, QCoreApplication::applicationDirPath(), environment);
 }
 

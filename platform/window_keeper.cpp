@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -97,11 +98,49 @@ QRect RealGeometry(xcb_connection_t* connection, xcb_window_t window) {
     return {place->dst_x, place->dst_y, size->width, size->height};
 }
 
-// The launcher's window that this program's screens stay above, when the launcher started it.
-xcb_window_t WindowToStayAbove() {
+// The launcher that started this program, whose windows its screens stay above.
+std::uint32_t LauncherProcess() {
     bool ok = false;
-    const std::uint32_t window = qEnvironmentVariable(kStayAboveVariable).toUInt(&ok);
-    return ok ? window : xcb_window_t{XCB_WINDOW_NONE};
+    const std::uint32_t pid = qEnvironmentVariable(kStayAboveVariable).toUInt(&ok);
+    return ok ? pid : 0;
+}
+
+// The launcher's windows, bottom to top, among every window the window manager stacks.
+struct LauncherInStack {
+    std::vector<std::uint32_t> stack;  // bottom to top
+    std::ptrdiff_t top = -1;           // the launcher's topmost window in it, if any
+};
+
+LauncherInStack FindLauncher(xcb_connection_t* connection, std::uint32_t launcher) {
+    LauncherInStack found;
+    found.stack =
+        ReadProperty(connection, Root(connection), Atom(connection, "_NET_CLIENT_LIST_STACKING"));
+    const xcb_atom_t pidAtom = Atom(connection, "_NET_WM_PID");
+    for (std::size_t i = 0; i < found.stack.size(); ++i) {
+        const std::vector<std::uint32_t> pid = ReadProperty(connection, found.stack[i], pidAtom);
+        if (!pid.empty() && pid[0] == launcher) found.top = static_cast<std::ptrdiff_t>(i);
+    }
+    return found;
+}
+
+bool WindowManagerSupports(xcb_connection_t* connection, xcb_atom_t feature) {
+    const std::vector<std::uint32_t> supported =
+        ReadProperty(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"));
+    return std::find(supported.begin(), supported.end(), feature) != supported.end();
+}
+
+// Asks for `window` to be stacked just above `sibling`: as a pager does where the window
+// manager takes that, else as a plain request.
+void RestackAbove(xcb_connection_t* connection, xcb_window_t window, xcb_window_t sibling) {
+    const xcb_atom_t restack = Atom(connection, "_NET_RESTACK_WINDOW");
+    if (WindowManagerSupports(connection, restack)) {
+        AskWindowManager(connection, window, restack,
+                         {kFromPager, sibling, XCB_STACK_MODE_ABOVE, 0, 0});
+    } else {
+        // Raised to the top: some window managers take no sibling from a client.
+        const std::uint32_t mode = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    }
 }
 
 class WindowKeeper : public QObject, public QAbstractNativeEventFilter {
@@ -112,9 +151,9 @@ public:
     }
 
     void Keep(QWidget& window, xcb_connection_t* connection) {
-        // After Qt has set up the mapped window, which clears the hint.
-        QMetaObject::invokeMethod(
-            this, [shown = QPointer(&window)] { StayAbove(shown); }, Qt::QueuedConnection);
+        // Once Qt has mapped the window, which clears the hint, and the window manager has
+        // stacked it.
+        stayAbove_.start();
         const auto id = static_cast<xcb_window_t>(window.winId());
         if (kept_.contains(id)) return;
         kept_.insert(id, &window);
@@ -142,6 +181,8 @@ public:
         if (connection == nullptr) return false;
         if (change->window == Root(connection)) {
             if (change->atom == Atom(connection, "_NET_SHOWING_DESKTOP")) BackFromDesktop();
+            // A window mapped, gone or raised: perhaps the launcher came up over a screen.
+            if (change->atom == Atom(connection, "_NET_CLIENT_LIST_STACKING")) StayAboveLauncher();
         } else if (kept_.contains(change->window)) {
             KeepWindow(connection, change->window, change->atom);
         }
@@ -161,6 +202,9 @@ private:
         // Once the window manager's move is over, or it would move the window straight back.
         pullBack_.setInterval(300);
         connect(&pullBack_, &QTimer::timeout, this, [this] { PullBackOntoScreen(); });
+        stayAbove_.setSingleShot(true);
+        stayAbove_.setInterval(100);
+        connect(&stayAbove_, &QTimer::timeout, this, [this] { StayAboveLauncher(); });
         qApp->installNativeEventFilter(this);
     }
 
@@ -240,21 +284,38 @@ private:
         pullBack_.start();
     }
 
-    static void StayAbove(const QPointer<QWidget>& window) {
+    // Each screen is transient for the launcher's window of the moment, and stacked above it
+    // again whenever the launcher comes up over it: a click on the launcher, a new screen of
+    // the launcher's.
+    void StayAboveLauncher() {
         xcb_connection_t* connection = Connection();
-        const xcb_window_t above = WindowToStayAbove();
-        if (window == nullptr || !window->isVisible() || connection == nullptr ||
-            above == XCB_WINDOW_NONE || window->windowType() != Qt::Window) {
-            return;
-        }
+        const std::uint32_t launcher = LauncherProcess();
+        if (connection == nullptr || launcher == 0) return;
+        const LauncherInStack found = FindLauncher(connection, launcher);
+        if (found.top < 0) return;
+        const xcb_window_t above = found.stack[static_cast<std::size_t>(found.top)];
         const std::array<std::uint32_t, 1> parent{above};
-        SetProperty(connection, static_cast<xcb_window_t>(window->winId()),
-                    XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, parent);
+        for (auto kept = kept_.cbegin(); kept != kept_.cend(); ++kept) {
+            const QWidget* window = kept.value();
+            if (window == nullptr || !window->isVisible() || window->windowType() != Qt::Window)
+                continue;
+            const std::vector<std::uint32_t> now =
+                ReadProperty(connection, kept.key(), XCB_ATOM_WM_TRANSIENT_FOR);
+            if (now.empty() || now[0] != above) {
+                SetProperty(connection, kept.key(), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                            parent);
+            }
+            const auto at = std::find(found.stack.begin(), found.stack.end(), kept.key());
+            if (at != found.stack.end() && at - found.stack.begin() < found.top) {
+                RestackAbove(connection, kept.key(), above);
+            }
+        }
         xcb_flush(connection);
     }
 
     QHash<xcb_window_t, QPointer<QWidget>> kept_;
     QTimer pullBack_;
+    QTimer stayAbove_;
 };
 
 // No frame, and moving as the only function, in the Motif hints most window managers read: Qt

@@ -11,8 +11,8 @@ namespace minaton {
 // Called as the window is shown, before it is mapped.
 void KeepWithPupil(QWidget& window);
 
-// The environment variable through which the launcher tells a program it starts which window
-// of its own that program's screens stay above.
+// The environment variable through which the launcher tells a program it starts its process
+// id: that program's screens stay above the launcher's windows.
 inline constexpr char kStayAboveVariable[] = "MINATON_STAY_ABOVE";
 
 }  // namespace minaton

@@ -19,7 +19,8 @@ ui wait "$shop" "$BUDGET" "push button" 次へ
 window_of() {
   local id
   for _ in $(seq 50); do
-    id=$(xdotool search --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1) || true
+    # --all: the pid and the title both, not either.
+    id=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
@@ -48,17 +49,21 @@ position_in_stack() {
   done
   echo -1
 }
+# Above every window the launcher shows, whichever screen it has moved to.
 above_launcher() {
-  local launcher
-  launcher=$(window_of "$lobby" "$LOBBY")
-  [ "$(position_in_stack "$1")" -gt "$(position_in_stack "$launcher")" ]
+  local ours launcher theirs
+  ours=$(position_in_stack "$1")
+  for launcher in $(xdotool search --onlyvisible --pid "$lobby" 2>/dev/null); do
+    theirs=$(position_in_stack "$launcher")
+    [ "$theirs" -lt 0 ] || [ "$ours" -gt "$theirs" ] || return 1
+  done
 }
 with_pupil() { viewable "$1" && on_screen "$1" && above_launcher "$1"; }
 
 # After the action $1, the window $2 comes back within a few seconds.
 expect_kept() {
   eventually 5 with_pupil "$2" ||
-    fail "$wm, $1: viewable $(viewable "$2" && echo yes || echo no), at $(placement "$2") on ${screen_width}x${screen_height}, stacked $(position_in_stack "$2") above the launcher's $(position_in_stack "$(window_of "$lobby" "$LOBBY")")"
+    fail "$wm, $1: transient for $(xprop -id "$2" WM_TRANSIENT_FOR), viewable $(viewable "$2" && echo yes || echo no), at $(placement "$2") on ${screen_width}x${screen_height}, stacked $(position_in_stack "$2") in $(stacking | tr '\n' ' '), the launcher's windows $(xdotool search --onlyvisible --pid "$lobby" | tr '\n' ' ')"
 }
 
 budget=$(window_of "$shop" "$BUDGET")
@@ -72,6 +77,10 @@ click_x=$((lx + 20))
 xdotool mousemove "$click_x" $((ly + 10)) click 1
 sleep 0.5
 expect_kept "a click on the launcher" "$budget"
+# The launcher moved to another screen, a window the shop was not started from.
+ui press-on "$lobby" "$LOBBY" "学習を始める前に読んでください！"
+ui wait "$lobby" "$SHOP" "push button" 戻る
+expect_kept "the launcher's instructions" "$budget"
 
 # The wheel on the empty desktop, below the windows.
 xdotool mousemove $((screen_width - 5)) $((screen_height - 5)) click 5 click 5
