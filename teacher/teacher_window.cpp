@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTime>
 #include <QVBoxLayout>
 #include <set>
@@ -115,19 +117,24 @@ QLineEdit* TextBox(const QString& name, const QString& placeholder = {}) {
     return box;
 }
 
-QTableView* TripList(const QString& name, TripFilter* trips) {
-    auto* table = new QTableView;
+// A table read row by row: one whole row chosen at a time, nothing edited.
+void RowsToChoose(QTableView* table, const QString& name) {
     table->setAccessibleName(name);
-    table->setModel(trips);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
-    table->setWordWrap(false);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(34);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table->horizontalHeader()->setStretchLastSection(true);
+}
+
+QTableView* TripList(const QString& name, TripFilter* trips) {
+    auto* table = new QTableView;
+    RowsToChoose(table, name);
+    table->setModel(trips);
+    table->setWordWrap(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table->horizontalHeader()->setDefaultSectionSize(110);
     return table;
 }
@@ -146,6 +153,40 @@ QString SelectedTrip(const QTableView* table) {
     return rows.isEmpty() ? QString() : rows.front().data(TripListModel::kIdRole).toString();
 }
 
+// How long a pupil's program has been open, as a teacher says it.
+QString RunningFor(qint64 seconds) {
+    const qint64 minutes = seconds / 60;
+    const qint64 hours = minutes / 60;
+    if (minutes < 1) return QStringLiteral("1分未満");
+    if (hours < 1) return QStringLiteral("%1分").arg(minutes);
+    if (hours < 24) return QStringLiteral("%1時間%2分").arg(hours).arg(minutes % 60);
+    return QStringLiteral("%1日%2時間").arg(hours / 24).arg(hours % 24);
+}
+
+// What became of a program the teacher ended, `named` as the list shows it.
+QString Ended(const QString& named, EndResult result) {
+    const QString lastResort = QStringLiteral("ログアウトするか、計算機を再起動してください。");
+    switch (result) {
+        case EndResult::kEnded:
+            return QStringLiteral("%1を終わらせました。").arg(named);
+        case EndResult::kForced:
+            return QStringLiteral("%1は終わる合図に答えなかったので、強制的に終わらせました。")
+                .arg(named);
+        case EndResult::kAlreadyEnded:
+            return QStringLiteral("%1は、もう終わっていました。何もしていません。").arg(named);
+        case EndResult::kNotAllowed:
+            return QStringLiteral("%1を終わらせることができませんでした。").arg(named) + lastResort;
+        case EndResult::kStillThere:
+            return QStringLiteral("%1は、終わらせようとしても残っています。").arg(named) +
+                   lastResort;
+    }
+    return {};
+}
+
+QString Named(const PupilProgram& program) {
+    return QStringLiteral("%1（番号 %2）").arg(program.Name(), QString::number(program.pid));
+}
+
 // Changes the choices only when they changed, keeping the chosen one.
 void KeepChoices(QComboBox* box, const QStringList& wanted) {
     const QString chosen = box->currentText();
@@ -161,7 +202,17 @@ void KeepChoices(QComboBox* box, const QStringList& wanted) {
 }  // namespace
 
 TeacherWindow::TeacherWindow(ClassSettings settings, TeacherServices& services, QWidget* parent)
-    : QMainWindow(parent), settings_(std::move(settings)), services_(services), reader_(nullptr) {
+    // The programs start each other from the folder they share, this one's.
+    : TeacherWindow(std::move(settings), services, QCoreApplication::applicationDirPath(), parent) {
+}
+
+TeacherWindow::TeacherWindow(ClassSettings settings, TeacherServices& services,
+                             const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent),
+      settings_(std::move(settings)),
+      services_(services),
+      reader_(nullptr),
+      programs_(programFolder) {
     setWindowTitle(QStringLiteral("ミナトン 先生の画面"));
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -177,7 +228,13 @@ TeacherWindow::TeacherWindow(ClassSettings settings, TeacherServices& services, 
     tabs->addTab(TodayPage(), QStringLiteral("きょうの買い物"));
     tabs->addTab(SearchPage(), QStringLiteral("記録をさがす"));
     tabs->addTab(ProgressPage(), QStringLiteral("週ごとの成長"));
+    QWidget* running = RunningPage();
+    tabs->addTab(running, QStringLiteral("動いている画面"));
     tabs->addTab(SettingsPage(), QStringLiteral("設定"));
+    // Looked at afresh each time the teacher comes to the page.
+    connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, running] {
+        if (tabs->currentWidget() == running) ShowRunning();
+    });
     layout->addWidget(tabs, 1);
     message_ = OutsideTextLine();
     MakeMessageLine(message_);
@@ -288,6 +345,43 @@ QWidget* TeacherWindow::ProgressPage() {
     for (QDateEdit* box : {progressFrom_, progressTo_}) {
         connect(box, &QDateEdit::dateChanged, this, &TeacherWindow::ShowProgress);
     }
+    return page;
+}
+
+QWidget* TeacherWindow::RunningPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* about = new QLabel(QStringLiteral(
+        "この計算機で開いている、子どもの画面です。画面が動かなくなったときや、見えなくなった"
+        "ときは、一覧で選んで［終わらせる］を押してください。"));
+    about->setWordWrap(true);
+    layout->addWidget(about);
+    runningList_ = new QTableWidget(0, 3);
+    runningList_->setObjectName(QStringLiteral("runningList"));
+    RowsToChoose(runningList_, QStringLiteral("開いている子どもの画面"));
+    runningList_->setHorizontalHeaderLabels(
+        {QStringLiteral("画面"), QStringLiteral("番号"), QStringLiteral("開いてから")});
+    runningList_->horizontalHeader()->setDefaultSectionSize(220);
+    layout->addWidget(runningList_, 1);
+    runningNote_ = OutsideTextLine();
+    runningNote_->setObjectName(QStringLiteral("runningNote"));
+    layout->addWidget(runningNote_);
+    auto* actions = new QHBoxLayout;
+    auto* refresh = Button(QStringLiteral("一覧を新しくする"));
+    refresh->setObjectName(QStringLiteral("refreshRunning"));
+    auto* end = Button(QStringLiteral("終わらせる"));
+    end->setObjectName(QStringLiteral("endProgram"));
+    actions->addWidget(refresh);
+    actions->addStretch(1);
+    actions->addWidget(end);
+    layout->addLayout(actions);
+    auto* lastResort = new QLabel(QStringLiteral(
+        "それでも終わらないときや、ここに出ないときは、ログアウトするか、計算機を再起動して"
+        "ください。"));
+    lastResort->setWordWrap(true);
+    layout->addWidget(lastResort);
+    connect(refresh, &QPushButton::clicked, this, &TeacherWindow::ShowRunning);
+    connect(end, &QPushButton::clicked, this, &TeacherWindow::EndChosenProgram);
     return page;
 }
 
@@ -408,12 +502,69 @@ void TeacherWindow::ShowProblems(const QStringList& problems) {
 void TeacherWindow::Tick() {
     trips_.SetNow(services_.Now());
     ShowToday();
+    if (runningList_->isVisible()) ShowRunning();  // how long each has run
 }
 
 void TeacherWindow::ShowPupils() {
     const QStringList names(pupils_.begin(), pupils_.end());
     KeepChoices(pupil_, QStringList{kEveryone} + names);
     KeepChoices(progressPupil_, names);
+}
+
+void TeacherWindow::ShowRunning() {
+    std::optional<std::pair<pid_t, unsigned long long>> chosen;
+    if (const QModelIndexList rows = runningList_->selectionModel()->selectedRows();
+        !rows.isEmpty() && std::size_t(rows.front().row()) < running_.size()) {
+        const PupilProgram& program = running_[std::size_t(rows.front().row())];
+        chosen = {program.pid, program.started};
+    }
+    running_ = programs_.Running();
+    runningList_->clearContents();
+    runningList_->setRowCount(int(running_.size()));
+    for (int row = 0; row < int(running_.size()); ++row) {
+        const PupilProgram& program = running_[std::size_t(row)];
+        const QStringList cells{program.Name(), QString::number(program.pid),
+                                RunningFor(program.secondsRunning)};
+        for (int column = 0; column < cells.size(); ++column) {
+            runningList_->setItem(row, column, new QTableWidgetItem(cells[column]));
+        }
+        if (chosen == std::pair{program.pid, program.started}) runningList_->selectRow(row);
+    }
+    if (!runningList_->selectionModel()->hasSelection() && !running_.empty()) {
+        runningList_->selectRow(0);
+    }
+    runningNote_->setText(running_.empty()
+                              ? QStringLiteral("いま開いている子どもの画面はありません。")
+                              : QStringLiteral("開いている子どもの画面: %1").arg(running_.size()));
+}
+
+void TeacherWindow::EndChosenProgram() {
+    const QModelIndexList rows = runningList_->selectionModel()->selectedRows();
+    if (rows.isEmpty() || std::size_t(rows.front().row()) >= running_.size()) {
+        Tell(QStringLiteral("終わらせる画面を、一覧で選んでください。"));
+        runningList_->setFocus();
+        return;
+    }
+    const PupilProgram program = running_[std::size_t(rows.front().row())];
+    const QString named = Named(program);
+    const std::pair key{program.pid, program.started};
+    if (ending_.contains(key)) {
+        Tell(QStringLiteral("%1を終わらせています…").arg(named));
+        return;
+    }
+    if (!services_.Confirm(this, QStringLiteral("画面を終わらせる"),
+                           QStringLiteral("%1を終わらせます。子どもがこの画面でまだ終えていない"
+                                          "ことは、消えてしまいます。よろしいですか？")
+                               .arg(named))) {
+        return;
+    }
+    Tell(QStringLiteral("%1を終わらせています…").arg(named));
+    ending_.insert(key);
+    programs_.End(program, [this, named, key](EndResult result) {
+        ending_.erase(key);
+        Tell(Ended(named, result));
+        ShowRunning();
+    });
 }
 
 void TeacherWindow::ShowToday() {

@@ -1,5 +1,6 @@
 // The teacher's program: today's trips as they happen, every trip found by pupil, date and
-// shop, each as a timeline, each pupil's weeks as a plot, exports, deleting, and the settings.
+// shop, each as a timeline, each pupil's weeks as a plot, exports, deleting, the pupils'
+// programs running here with a way to end one, and the settings.
 #pragma once
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "record/class_settings.h"
+#include "teacher/pupil_programs.h"
 #include "teacher/record_reader.h"
 #include "teacher/teacher_services.h"
 #include "teacher/trip_list_model.h"
@@ -21,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableView;
+class QTableWidget;
 
 namespace minaton {
 
@@ -34,12 +37,16 @@ class TeacherWindow : public QMainWindow {
     Q_OBJECT
 public:
     TeacherWindow(ClassSettings settings, TeacherServices& services, QWidget* parent = nullptr);
+    // The pupils' programs looked for in `programFolder` rather than beside this program.
+    TeacherWindow(ClassSettings settings, TeacherServices& services, const QString& programFolder,
+                  QWidget* parent = nullptr);
     ~TeacherWindow() override;
 
 private:
     QWidget* TodayPage();
     QWidget* SearchPage();
     QWidget* ProgressPage();
+    QWidget* RunningPage();
     QWidget* SettingsPage();
 
     // What the reader found: the lists take the new and changed trips.
@@ -51,6 +58,9 @@ private:
     void ShowFound();
     void ShowProgress();
     void ShowPupils();
+    void ShowRunning();
+    // Ends the pupil's program chosen in the list, once the teacher has said yes.
+    void EndChosenProgram();
     void ShowTimeline(QListWidget* timeline, const QTableView* table);
     // Reads the record anew, with the settings as they stand.
     void ReadAfresh();
@@ -72,6 +82,9 @@ private:
     std::set<QString> pupils_;
     std::unique_ptr<RecordReader> reader_;
     QTimer minute_;
+    PupilPrograms programs_;
+    std::vector<PupilProgram> running_;                      // as the list shows them
+    std::set<std::pair<pid_t, unsigned long long>> ending_;  // pid and start time
 
     QLabel* where_;
     QLabel* problems_;
@@ -89,6 +102,8 @@ private:
     QDateEdit* progressFrom_;
     QDateEdit* progressTo_;
     ProgressPlot* plot_;
+    QTableWidget* runningList_;
+    QLabel* runningNote_;
     QLineEdit* pupilSetting_;
     QLineEdit* schoolSetting_;
     QCheckBox* musicSetting_;
