@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
+#include <chrono>
 #include <vector>
 
 namespace minaton {
@@ -70,7 +72,7 @@ void FilterUpdates(QAccessibleEvent* event) {
     PassOn(event);
 }
 
-// The messages a window shows while it is not yet active, announced in order once it is.
+// The messages a window shows, announced in order once it is active and its focus has settled.
 class WaitingMessages : public QObject {
 public:
     static void Add(QLabel* line) {
@@ -82,30 +84,40 @@ public:
         if (waiting == nullptr) waiting = new WaitingMessages(window);
         waiting->Remove(line);
         waiting->lines_.emplace_back(line);
+        if (window->isActiveWindow() && !waiting->soon_.isActive()) waiting->soon_.start();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parent() && event->type() == QEvent::WindowActivate) {
-            std::vector<QPointer<QLabel>> lines;
-            lines.swap(lines_);
-            // A line emptied or hidden meanwhile has nothing to say any more.
-            for (const QPointer<QLabel>& line : lines) {
-                if (line != nullptr && Announceable(*line)) Announce(line);
-            }
-        }
+        if (watched == parent() && event->type() == QEvent::WindowActivate) soon_.start();
         return false;
     }
 
 private:
     explicit WaitingMessages(QWidget* window) : QObject(window) {
         window->installEventFilter(this);
+        // Told a moment after whatever moved the focus with it (a button locked, a window
+        // activated): a screen reader speaking the new focus stops what it was saying, so the
+        // message comes after it.
+        soon_.setSingleShot(true);
+        soon_.setInterval(std::chrono::milliseconds(150));
+        connect(&soon_, &QTimer::timeout, this, [this] { AnnounceWaiting(); });
+    }
+    void AnnounceWaiting() {
+        if (!static_cast<QWidget*>(parent())->isActiveWindow()) return;  // told on activation
+        std::vector<QPointer<QLabel>> lines;
+        lines.swap(lines_);
+        // A line emptied or hidden meanwhile has nothing to say any more.
+        for (const QPointer<QLabel>& line : lines) {
+            if (line != nullptr && Announceable(*line)) Announce(line);
+        }
     }
     void Remove(const QLabel* line) {
         std::erase_if(lines_, [line](const QPointer<QLabel>& waiting) { return waiting == line; });
     }
 
     std::vector<QPointer<QLabel>> lines_;
+    QTimer soon_;
 };
 
 }  // namespace
@@ -124,11 +136,7 @@ void ShowMessage(QLabel* line, const QString& text, const QString& spoken) {
     line->setText(text);
     if (line->accessibleName() != spoken) line->setAccessibleName(spoken);
     if (text.isEmpty() || !line->isVisible()) return;
-    if (line->window()->isActiveWindow()) {
-        Announce(line);
-    } else {
-        WaitingMessages::Add(line);
-    }
+    WaitingMessages::Add(line);
 }
 
 }  // namespace minaton

@@ -1,6 +1,7 @@
 #include "shop/register_screen.h"
 
 #include <QLabel>
+#include <algorithm>
 
 #include "common/numbers.h"
 #include "common/store.h"
@@ -43,6 +44,13 @@ RegisterScreen::RegisterScreen(const ShopConfig& shop, ScreenChanger& changer,
 }
 
 void RegisterScreen::SetCountsEnabled(bool enabled) {
+    const QWidget* focus = focusWidget();
+    if (!enabled &&
+        (focus == pay_ || std::find(counts_.begin(), counts_.end(), focus) != counts_.end())) {
+        // Straight to 終わり, where the Tab order leads past the locked boxes: hopping through
+        // each of them would flood a screen reader, which then drops the messages that follow.
+        Find<QPushButton>(register_controls::kEnd)->setFocus();
+    }
     pay_->setEnabled(enabled);
     for (TypingBox* box : counts_) box->SetInputEnabled(enabled);
 }
@@ -132,8 +140,10 @@ void RegisterScreen::CheckPayment() {
     // The sum is checked before anything on the screen changes.
     const std::int32_t shiharai = otsuri > 0 ? CheckedAdd(kingaku_, otsuri) : kingaku_;
     PlayCue(cues::kRight);
-    ShowMark(QStringLiteral("◎"), kBlue);
+    // The focus leaves the locked boxes first: a screen reader speaking the new focus would cut
+    // the mark short.
     SetCountsEnabled(false);
+    ShowMark(QStringLiteral("◎"), kBlue);
     if (otsuri == 0) {
         ShowLines(QStringLiteral("「%1 円 ちょうどのお支払いですね。」").arg(Slot(kingaku_)),
                   kThanks, kBlue);
