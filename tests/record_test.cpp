@@ -344,7 +344,17 @@ TEST(TripRecord, ADamagedRecordIsMovedAsideAndANewOneStarted) {
     EXPECT_EQ(RecordStore(kRecordFile).Note(QStringLiteral("checked-on")),
               QDate::currentDate().toString(Qt::ISODate));
     { OtherProgram nextDay(QStringLiteral("UPDATE notes SET value = '2000-01-01'")); }
-    { OtherProgram checkpoint(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }
+    // The whole log into the file, or the damage below would be read past from the log: a
+    // checkpoint that finds the record busy does part of it and says so, and is asked again.
+    bool checkpointed = false;
+    for (int attempt = 0; attempt < 100 && !checkpointed; ++attempt) {
+        OtherProgram checkpoint(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QSqlQuery busy(checkpoint.Database());
+        checkpointed = busy.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) &&
+                       busy.next() && busy.value(0).toInt() == 0;
+        if (!checkpointed) QThread::msleep(50);
+    }
+    ASSERT_TRUE(checkpointed) << "the record stayed busy";
     // Overnight, a page in the middle of the file overwritten.
     {
         QFile file(kRecordFile);

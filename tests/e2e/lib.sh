@@ -138,6 +138,20 @@ start_program() {
   pids+=("$started")
 }
 
+# The window of process $1 titled $2. --all: the pid and the title both, not either.
+window_of() {
+  local id
+  for _ in $(seq 50); do
+    id=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no window '$2' of process $1"
+}
+
+# Read whole before matching: grep -q ending early would break the pipe under pipefail.
+viewable() { [[ "$(xwininfo -id "$1")" == *"Map State: IsViewable"* ]]; }
+
 # The accessibility driver; a failure shows what the screens held.
 ui() {
   /usr/bin/python3 "$E2E/atspi.py" "$@" || fail "atspi.py $*"

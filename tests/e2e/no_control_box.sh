@@ -5,20 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 
-# The window of process $1 titled $2.
-window_of() {
-  local id
-  for _ in $(seq 50); do
-    id=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window '$2' of process $1"
-}
-
-# Read whole before matching: grep -q ending early would break the pipe under pipefail.
-viewable() { [[ "$(xwininfo -id "$1")" == *"Map State: IsViewable"* ]]; }
-
 check_window() {
   local pid=$1 title=$2 id x y width strip colours
   id=$(window_of "$pid" "$title")

@@ -15,24 +15,11 @@ choose_from_menu "$lobby" 食品売り場
 shop=$(pid_of grocer)
 ui wait "$shop" "$BUDGET" "push button" 次へ
 
-# The window of process $1 titled $2.
-window_of() {
-  local id
-  for _ in $(seq 50); do
-    # --all: the pid and the title both, not either.
-    id=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window '$2' of process $1"
-}
-
 # x y width height of a window on the screen.
 placement() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
     /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
 }
-viewable() { [[ "$(xwininfo -id "$1")" == *"Map State: IsViewable"* ]]; }
 on_screen() {
   local x y w h
   read -r x y w h < <(placement "$1")
