@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -98,9 +97,7 @@ protected:
     }
     void paintEvent(QPaintEvent* event) override {
         QMessageBox::paintEvent(event);
-        QPainter painter(this);
-        painter.setPen(isActiveWindow() ? TitleBar::kActive : QColor(120, 128, 140));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        ScreenWindow::PaintBorder(*this);
     }
 
 private:

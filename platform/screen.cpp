@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
+#include <algorithm>
 
 #include "platform/focus_ring.h"
 #include "platform/message_line.h"
@@ -77,20 +78,27 @@ void Screen::Activate() {
         Opening();
         // A control the opening closed (a register that refuses payment closes its boxes) hands
         // the focus on along the Tab order.
-        if (QWidget* closed = focusWidget(); closed != nullptr && !closed->isEnabled()) {
-            for (QWidget* next = closed->nextInFocusChain(); next != closed;
-                 next = next->nextInFocusChain()) {
-                if (next->isEnabled() && next->isVisibleTo(this) &&
-                    (next->focusPolicy() & Qt::TabFocus) != 0) {
-                    next->setFocus();
-                    break;
-                }
-            }
-        }
+        HandFocusOnPast();
         // The opening may move the focus before the window is active, which no focus change
         // tells the ring.
         focusRing_->Follow(focusWidget());
     });
+}
+
+void Screen::HandFocusOnPast(const std::vector<QWidget*>& closing) {
+    const auto closes = [&closing](QWidget* control) {
+        return !control->isEnabled() ||
+               std::find(closing.begin(), closing.end(), control) != closing.end();
+    };
+    QWidget* focus = focusWidget();
+    if (focus == nullptr || !closes(focus)) return;
+    for (QWidget* next = focus->nextInFocusChain(); next != focus;
+         next = next->nextInFocusChain()) {
+        if (!closes(next) && next->isVisibleTo(this) && (next->focusPolicy() & Qt::TabFocus) != 0) {
+            next->setFocus();
+            return;
+        }
+    }
 }
 
 void Screen::OnClick(const QString& button, std::function<void()> handler) {

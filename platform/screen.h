@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "common/sound_cue.h"
 #include "platform/form.h"
@@ -44,6 +45,11 @@ protected:
         if (control == nullptr) throw std::logic_error(name.toStdString() + " is another kind");
         return control;
     }
+
+    // Moves the focus along the Tab order when it sits on a disabled control or on one of
+    // `closing`, controls about to be disabled together: straight to the next that takes it,
+    // rather than hopping through each as they close, which floods a screen reader.
+    void HandFocusOnPast(const std::vector<QWidget*>& closing = {});
 
     // A label of the form that tells the pupil what just happened; shown with ShowMessage.
     QLabel* FindMessageLine(const QString& name) const;

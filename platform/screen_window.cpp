@@ -102,11 +102,13 @@ void ScreenWindow::changeEvent(QEvent* event) {
 
 void ScreenWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
-void ScreenWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setPen(isActiveWindow() ? TitleBar::kActive : QColor(120, 128, 140));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+void ScreenWindow::PaintBorder(QWidget& window) {
+    QPainter painter(&window);
+    painter.setPen(window.isActiveWindow() ? TitleBar::kActive : QColor(120, 128, 140));
+    painter.drawRect(window.rect().adjusted(0, 0, -1, -1));
 }
+
+void ScreenWindow::paintEvent(QPaintEvent*) { PaintBorder(*this); }
 
 bool ScreenWindow::eventFilter(QObject* watched, QEvent* event) {
     // The first exposure is drawn while it is handled; the step is queued behind it. Later

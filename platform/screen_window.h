@@ -46,6 +46,9 @@ public:
     // corner when the window is larger).
     static QRect PlaceWithin(const QRect& client, const QRect& available);
 
+    // The thin border round a window drawn like the screens, in the colour of its activation.
+    static void PaintBorder(QWidget& window);
+
     // The screen's opening step, run once by the screen change after the window is shown.
     virtual void Activate() {}
 

@@ -1,7 +1,7 @@
 #include "shop/register_screen.h"
 
 #include <QLabel>
-#include <algorithm>
+#include <vector>
 
 #include "common/numbers.h"
 #include "common/store.h"
@@ -44,12 +44,10 @@ RegisterScreen::RegisterScreen(const ShopConfig& shop, ScreenChanger& changer,
 }
 
 void RegisterScreen::SetCountsEnabled(bool enabled) {
-    const QWidget* focus = focusWidget();
-    if (!enabled &&
-        (focus == pay_ || std::find(counts_.begin(), counts_.end(), focus) != counts_.end())) {
-        // Straight to 終わり, where the Tab order leads past the locked boxes: hopping through
-        // each of them would flood a screen reader, which then drops the messages that follow.
-        Find<QPushButton>(register_controls::kEnd)->setFocus();
+    if (!enabled) {
+        std::vector<QWidget*> closing(counts_.begin(), counts_.end());
+        closing.push_back(pay_);
+        HandFocusOnPast(closing);
     }
     pay_->setEnabled(enabled);
     for (TypingBox* box : counts_) box->SetInputEnabled(enabled);
