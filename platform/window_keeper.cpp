@@ -111,15 +111,26 @@ struct LauncherInStack {
     std::ptrdiff_t top = -1;           // the launcher's topmost window in it, if any
 };
 
-LauncherInStack FindLauncher(xcb_connection_t* connection, std::uint32_t launcher) {
+// `pids` keeps each window's process between calls: a window's owner never changes, and the
+// stack changes at every raise. Windows gone from the stack are forgotten, their ids free again.
+LauncherInStack FindLauncher(xcb_connection_t* connection, std::uint32_t launcher,
+                             QHash<xcb_window_t, std::uint32_t>& pids) {
     LauncherInStack found;
     found.stack =
         ReadProperty(connection, Root(connection), Atom(connection, "_NET_CLIENT_LIST_STACKING"));
     const xcb_atom_t pidAtom = Atom(connection, "_NET_WM_PID");
+    QHash<xcb_window_t, std::uint32_t> known;
     for (std::size_t i = 0; i < found.stack.size(); ++i) {
-        const std::vector<std::uint32_t> pid = ReadProperty(connection, found.stack[i], pidAtom);
-        if (!pid.empty() && pid[0] == launcher) found.top = static_cast<std::ptrdiff_t>(i);
+        const xcb_window_t window = found.stack[i];
+        auto pid = pids.constFind(window);
+        if (pid == pids.constEnd()) {
+            const std::vector<std::uint32_t> read = ReadProperty(connection, window, pidAtom);
+            pid = pids.insert(window, read.empty() ? 0 : read[0]);
+        }
+        known.insert(window, *pid);
+        if (*pid == launcher) found.top = static_cast<std::ptrdiff_t>(i);
     }
+    pids.swap(known);
     return found;
 }
 
@@ -291,7 +302,7 @@ private:
         xcb_connection_t* connection = Connection();
         const std::uint32_t launcher = LauncherProcess();
         if (connection == nullptr || launcher == 0) return;
-        const LauncherInStack found = FindLauncher(connection, launcher);
+        const LauncherInStack found = FindLauncher(connection, launcher, pids_);
         if (found.top < 0) return;
         const xcb_window_t above = found.stack[static_cast<std::size_t>(found.top)];
         const std::array<std::uint32_t, 1> parent{above};
@@ -316,6 +327,7 @@ private:
     QHash<xcb_window_t, QPointer<QWidget>> kept_;
     QTimer pullBack_;
     QTimer stayAbove_;
+    QHash<xcb_window_t, std::uint32_t> pids_;  // of the windows stacked, as last seen
 };
 
 // No frame, and moving as the only function, in the Motif hints most window managers read: Qt
