@@ -43,11 +43,13 @@ QStringList PendingNames(const QDir& folder) {
 QByteArray Encode(const std::vector<TripStart>& trips, const std::vector<EventRow>& events) {
     QJsonArray tripList;
     for (const TripStart& trip : trips) {
-        tripList.append(QJsonObject{{QStringLiteral("id"), trip.id},
-                                    {QStringLiteral("pupil"), trip.pupil},
-                                    {QStringLiteral("computer"), trip.computer},
-                                    {QStringLiteral("shop"), trip.shop},
-                                    {QStringLiteral("started"), Time(trip.started)}});
+        QJsonObject row{{QStringLiteral("id"), trip.id},
+                        {QStringLiteral("pupil"), trip.pupil},
+                        {QStringLiteral("computer"), trip.computer},
+                        {QStringLiteral("shop"), trip.shop},
+                        {QStringLiteral("started"), Time(trip.started)}};
+        if (!trip.pupilId.isEmpty()) row.insert(QStringLiteral("pupilId"), trip.pupilId);
+        tripList.append(row);
     }
     QJsonArray eventList;
     for (const EventRow& event : events) {
@@ -74,7 +76,8 @@ bool Decode(const QByteArray& bytes, std::vector<TripStart>* trips, std::vector<
                           trip.value(QStringLiteral("pupil")).toString(),
                           trip.value(QStringLiteral("computer")).toString(),
                           trip.value(QStringLiteral("shop")).toString(),
-                          TimeOf(trip.value(QStringLiteral("started")))});
+                          TimeOf(trip.value(QStringLiteral("started"))),
+                          trip.value(QStringLiteral("pupilId")).toString()});
         if (trips->back().id.isEmpty() || !trips->back().started.isValid()) return false;
     }
     for (const QJsonValue& value : root.value(QStringLiteral("events")).toArray()) {

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <set>
 
+#include "record/class_list.h"
 #include "record/record_files.h"
 #include "record/sql_statement.h"
 #include "record/trip_record.h"
@@ -63,8 +64,21 @@ const std::vector<std::vector<const char*>> kMigrations = {
         "CREATE TABLE notes (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
         "CREATE INDEX trips_by_pupil ON trips (pupil)",
     },
+    {
+        // The class list: a trip names its pupil by the list's id, so that a pupil renamed
+        // keeps their trips.
+        "ALTER TABLE trips ADD COLUMN pupil_id TEXT",
+        "CREATE TABLE class_pupils ("
+        " id TEXT PRIMARY KEY,"
+        " name TEXT NOT NULL,"
+        " kana TEXT NOT NULL,"
+        " mark TEXT NOT NULL,"
+        " photo BLOB,"
+        " position INTEGER NOT NULL,"
+        " retired INTEGER NOT NULL DEFAULT 0)",
+    },
 };
-static_assert(kRecordSchemaVersion == 2);
+static_assert(kRecordSchemaVersion == 3);
 
 QString Stamp(const QDateTime& time) {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
@@ -137,8 +151,8 @@ void BringUpToDate(const QSqlDatabase& database) {
     });
 }
 
-const QString kTripColumns =
-    QStringLiteral("SELECT t.id, t.pupil, t.computer, t.shop, t.started_at FROM trips t ");
+const QString kTripColumns = QStringLiteral(
+    "SELECT t.id, t.pupil, t.computer, t.shop, t.started_at, t.pupil_id FROM trips t ");
 const QString kEventColumns = QStringLiteral(
     "SELECT e.id, e.trip_id, e.sequence, e.at, e.kind, e.detail "
     "FROM events e JOIN trips t ON t.id = e.trip_id ");
@@ -217,9 +231,10 @@ RecordStore::~RecordStore() {
 
 void RecordStore::AddTrip(const TripStart& trip) {
     Run(QSqlDatabase::database(connection_, false),
-        "INSERT OR IGNORE INTO trips (id, pupil, computer, shop, started_at) "
-        "VALUES (?, ?, ?, ?, ?)",
-        {trip.id, trip.pupil, trip.computer, trip.shop, Stamp(trip.started)});
+        "INSERT OR IGNORE INTO trips (id, pupil, computer, shop, started_at, pupil_id) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {trip.id, trip.pupil, trip.computer, trip.shop, Stamp(trip.started),
+         NullIfEmpty(trip.pupilId)});
 }
 
 void RecordStore::AddEvent(const EventRow& event) {
@@ -275,7 +290,7 @@ void RecordStore::ReadSince(ReadMark& mark, const RowSink& sink) const {
                 more = count == kReadingPage;
             }
         };
-        pages("id, pupil, computer, shop, started_at, rowid FROM trips", mark.trip,
+        pages("id, pupil, computer, shop, started_at, pupil_id, rowid FROM trips", mark.trip,
               [&](const QSqlQuery& row) { sink.trip(TripOf(row)); });
         pages("id, trip_id, sequence, at, kind, detail, rowid FROM events", mark.event,
               [&](const QSqlQuery& row) { sink.event(EventOf(row)); });
@@ -396,6 +411,27 @@ int RecordStore::DeleteTripsBefore(const QString& pupilDigest, const QDateTime& 
         }
     }
     return ids.empty() ? 0 : RemoveTrips(ids);
+}
+
+std::vector<ClassPupil> RecordStore::ClassPupils() const {
+    return ReadClassPupils(QSqlDatabase::database(connection_, false), Fail);
+}
+
+void RecordStore::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    Writing(database, [&] {
+        WriteClassPupils(database, pupils, Fail);
+        return 0;
+    });
+}
+
+void RecordStore::ReplaceClassPupils(const std::vector<ClassPupil>& pupils) {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    Writing(database, [&] {
+        Run(database, "DELETE FROM class_pupils");
+        WriteClassPupils(database, pupils, Fail);
+        return 0;
+    });
 }
 
 QString RecordStore::Note(const QString& key) const {

@@ -12,6 +12,7 @@
 
 namespace minaton {
 
+struct ClassPupil;
 struct ReadMark;
 struct RowSink;
 struct TripRecord;
@@ -21,7 +22,7 @@ inline const QString kRecordFile = QStringLiteral("learning-record.sqlite");
 
 // The layout of the record this build writes (PRAGMA user_version); older ones are brought up
 // to it when opened.
-inline constexpr int kRecordSchemaVersion = 2;
+inline constexpr int kRecordSchemaVersion = 3;
 
 class RecordFailure : public std::runtime_error {
 public:
@@ -41,6 +42,7 @@ struct TripStart {
     QString computer;
     QString shop;  // the program: "grocer"
     QDateTime started;
+    QString pupilId;  // in the class list; empty for a pupil known by name only
 };
 
 // One event of a trip, numbered from 1 in the order it happened. `id` is unique too.
@@ -110,6 +112,13 @@ public:
     // Removes the trips begun before `before` by the pupils whose name has the digest
     // `pupilDigest` (see PupilDigest); the number removed.
     int DeleteTripsBefore(const QString& pupilDigest, const QDateTime& before);
+
+    // The class list, by position; and pupils added or changed in it, all or none. Throw
+    // RecordFailure.
+    std::vector<ClassPupil> ClassPupils() const;
+    void SaveClassPupils(const std::vector<ClassPupil>& pupils);
+    // The list made exactly `pupils` (the school server's, kept here for when it is away).
+    void ReplaceClassPupils(const std::vector<ClassPupil>& pupils);
 
     // A small note kept in the record ("server-deletions": the last deletion applied).
     QString Note(const QString& key) const;

@@ -65,10 +65,11 @@ SchoolServer::SchoolServer(const QString& service)
     try {
         if (!database.open()) Fail(service, database.lastError());
         QSqlQuery version(database);
-        const bool known =
-            version.exec(QStringLiteral("SELECT max(version) FROM minaton_schema")) &&
-            version.next() && version.value(0).toInt() >= kServerSchemaVersion;
-        if (!known) {
+        if (version.exec(QStringLiteral("SELECT max(version) FROM minaton_schema")) &&
+            version.next()) {
+            tables_ = version.value(0).toInt();
+        }
+        if (tables_ < kServerSchemaVersion) {
             throw RecordFailure(QStringLiteral("school server: its tables are older than version "
                                                "%1; run server_schema.sql on it again")
                                     .arg(kServerSchemaVersion)
@@ -97,12 +98,18 @@ void SchoolServer::Add(const UnsentTrip& trip, const QDateTime& sentAt) {
         // The trip goes with every send of its events: a row the server has is skipped, and
         // an event never arrives without its trip.
         const TripStart& start = trip.start;
+        QVariantList values{start.id,   start.pupil,          start.computer,
+                            start.shop, Stamp(start.started), Stamp(sentAt)};
+        // A server of older tables takes the trip by the pupil's name alone.
+        const bool withId = tables_ >= kClassListSchemaVersion;
+        if (withId) values << NullIfEmpty(start.pupilId);
         Run(database,
-            QStringLiteral("INSERT INTO trips (id, pupil, computer, shop, started_at, sent_at) "
-                           "VALUES (?::uuid, ?, ?, ?, ?::timestamptz, ?::timestamptz) "
-                           "ON CONFLICT DO NOTHING"),
-            {start.id, start.pupil, start.computer, start.shop, Stamp(start.started),
-             Stamp(sentAt)});
+            QStringLiteral("INSERT INTO trips (id, pupil, computer, shop, started_at, sent_at%1) "
+                           "VALUES (?::uuid, ?, ?, ?, ?::timestamptz, ?::timestamptz%2) "
+                           "ON CONFLICT DO NOTHING")
+                .arg(withId ? QStringLiteral(", pupil_id") : QString(),
+                     withId ? QStringLiteral(", ?") : QString()),
+            values);
         for (const EventRow& event : trip.events) {
             Run(database,
                 QStringLiteral("INSERT INTO events (id, trip_id, sequence, at, kind, detail, "
@@ -140,8 +147,9 @@ std::vector<ServerDeletion> SchoolServer::DeletionsSince(qint64 after) const {
 
 std::vector<TripStart> SchoolServer::Trips() const {
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
-                          QStringLiteral("SELECT id::text, pupil, computer, shop, started_at "
-                                         "FROM trips_on_server_clock ORDER BY started_at, id"));
+                          QStringLiteral("SELECT %1 FROM trips_on_server_clock "
+                                         "ORDER BY started_at, id")
+                              .arg(TripColumns()));
     return ReadTrips(query);
 }
 
@@ -211,8 +219,8 @@ void SchoolServer::ReadSince(ReadMark& mark, const RowSink& sink) const {
                 more = count == kReadingPage;
             }
         };
-        pages(QStringLiteral("id::text, pupil, computer, shop, started_at, received_at"),
-              QStringLiteral("trips_on_server_clock"), 5,
+        pages(TripColumns() + QStringLiteral(", received_at"),
+              QStringLiteral("trips_on_server_clock"), 6,
               [&](const QSqlQuery& row) { sink.trip(TripOf(row)); });
         pages(QStringLiteral("id::text, trip_id::text, sequence, at, kind, detail::text, "
                              "received_at"),
@@ -250,8 +258,8 @@ std::vector<TripRecord> SchoolServer::TripsWithEvents(const std::vector<QString>
         const QString array = QLatin1Char('{') + uuids.join(QLatin1Char(',')) + QLatin1Char('}');
         QSqlQuery tripRows =
             Run(database,
-                QStringLiteral("SELECT id::text, pupil, computer, shop, started_at "
-                               "FROM trips_on_server_clock WHERE id = ANY(?::uuid[])"),
+                QStringLiteral("SELECT %1 FROM trips_on_server_clock WHERE id = ANY(?::uuid[])")
+                    .arg(TripColumns()),
                 {array});
         trips = ReadTrips(tripRows);
         QSqlQuery eventRows =
@@ -269,6 +277,38 @@ int SchoolServer::DeletePupil(const QString& pupil) {
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
                           QStringLiteral("SELECT minaton_delete_pupil(?)"), {pupil});
     return query.next() ? query.value(0).toInt() : 0;
+}
+
+QString SchoolServer::TripColumns() const {
+    return tables_ >= kClassListSchemaVersion
+               ? QStringLiteral("id::text, pupil, computer, shop, started_at, pupil_id")
+               : QStringLiteral("id::text, pupil, computer, shop, started_at, NULL::text");
+}
+
+void SchoolServer::NeedClassList() const {
+    if (tables_ >= kClassListSchemaVersion) return;
+    throw RecordFailure(QStringLiteral("school server: its tables keep no class list before "
+                                       "version %1; run server_schema.sql on it again")
+                            .arg(kClassListSchemaVersion)
+                            .toStdString());
+}
+
+std::vector<ClassPupil> SchoolServer::ClassPupils() const {
+    NeedClassList();
+    return ReadClassPupils(QSqlDatabase::database(connection_, false), Fail);
+}
+
+void SchoolServer::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
+    NeedClassList();
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
+    try {
+        WriteClassPupils(database, pupils, Fail);
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
 }
 
 int SendUnsent(RecordStore& local, SchoolServer& server, std::set<QString>* refused,

@@ -8,13 +8,16 @@
 #include <set>
 #include <vector>
 
+#include "record/class_list.h"
 #include "record/record_store.h"
 #include "record/trip_record.h"
 
 namespace minaton {
 
-// The server's tables this build needs (server_schema.sql brings older ones up to it).
+// The server's tables this build needs (server_schema.sql brings older ones up to it), and
+// those that keep the class list: a server not yet brought up to them still takes the trips.
 inline constexpr int kServerSchemaVersion = 2;
+inline constexpr int kClassListSchemaVersion = 3;
 
 // Whether `service` can only name a service (letters, digits, "-", "_", "."), and never add
 // other connection settings.
@@ -58,8 +61,18 @@ public:
     std::vector<TripRecord> TripsWithEvents(const std::vector<QString>& ids) const;
     int DeletePupil(const QString& pupil);
 
+    // The class list: read by every role, kept by the teachers'. Throw RecordFailure, also on a
+    // server whose tables keep no class list.
+    std::vector<ClassPupil> ClassPupils() const;
+    void SaveClassPupils(const std::vector<ClassPupil>& pupils);
+
 private:
+    // The trip's columns as TripOf reads them, from `table`.
+    QString TripColumns() const;
+    void NeedClassList() const;
+
     QString connection_;
+    int tables_ = 0;  // the version of the server's tables
 };
 
 // The server refused a record for what it holds (a check or a right it lacks), not for being

@@ -1,4 +1,4 @@
--- The learning record on a school server (PostgreSQL), schema version 2. Run as the database's
+-- The learning record on a school server (PostgreSQL), schema version 3. Run as the database's
 -- owner, on a new database or on one made by an earlier version (its rows are kept; running it
 -- again changes nothing):
 --   psql -d minaton -f server_schema.sql
@@ -8,7 +8,8 @@
 -- or, instead of the shared minaton_pc, a login for each computer named after its host name, which
 -- may add only that computer's trips:
 --   CREATE ROLE "pc-01" LOGIN PASSWORD '…' IN ROLE minaton_computers;
--- The pupils' computers may only add records; only the teacher's role may read or delete them. A
+-- The pupils' computers may only add records and read the class list; only the teacher's role may
+-- read or delete records, and keep the class list. A
 -- pupil's records go with SELECT minaton_delete_pupil('name'), which also keeps out that pupil's
 -- older trips still on their way from a computer.
 
@@ -46,8 +47,8 @@ BEGIN
     ELSE
         current_version := 0;
     END IF;
-    IF current_version > 2 THEN
-        RAISE EXCEPTION 'this database has schema version %, newer than this script''s 2',
+    IF current_version > 3 THEN
+        RAISE EXCEPTION 'this database has schema version %, newer than this script''s 3',
             current_version;
     END IF;
 
@@ -101,6 +102,22 @@ BEGIN
         CREATE TABLE minaton_schema (version integer NOT NULL);
         CREATE UNIQUE INDEX minaton_schema_one_row ON minaton_schema ((true));
         INSERT INTO minaton_schema VALUES (2);
+    END IF;
+
+    IF current_version < 3 THEN
+        -- The class list; a trip names its pupil by the list's id as well as by name.
+        ALTER TABLE trips ADD COLUMN pupil_id text;
+        CREATE INDEX trips_by_pupil_id ON trips (pupil_id, started_at);
+        CREATE TABLE class_pupils (
+            id text PRIMARY KEY,
+            name text NOT NULL,
+            kana text NOT NULL,
+            mark text NOT NULL,
+            photo bytea,
+            position integer NOT NULL,
+            retired boolean NOT NULL DEFAULT false
+        );
+        UPDATE minaton_schema SET version = 3;
     END IF;
 END
 $$;
@@ -233,6 +250,11 @@ BEGIN
             OR NEW.pupil ~ '[\u0001-\u001f\u007f-\u009f]' THEN
         PERFORM minaton_refuse('pupil', 'pupil must be 1 to 100 characters, no control characters');
     END IF;
+    IF NEW.pupil_id IS NOT NULL AND (NOT char_length(NEW.pupil_id) BETWEEN 1 AND 100
+            OR NEW.pupil_id ~ '[\u0001-\u001f\u007f-\u009f]') THEN
+        PERFORM minaton_refuse('pupil_id',
+            'pupil_id must be 1 to 100 characters, no control characters');
+    END IF;
     IF NOT char_length(NEW.computer) BETWEEN 1 AND 255
             OR NEW.computer ~ '[\u0001-\u001f\u007f-\u009f]' THEN
         PERFORM minaton_refuse('computer',
@@ -350,13 +372,42 @@ BEGIN
 END
 $$;
 
+CREATE OR REPLACE FUNCTION minaton_guard_class_pupil() RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path = pg_catalog, public, pg_temp
+AS $$
+BEGIN
+    IF NOT char_length(NEW.id) BETWEEN 1 AND 100 OR NEW.id ~ '[\u0001-\u001f\u007f-\u009f]' THEN
+        PERFORM minaton_refuse('id', 'id must be 1 to 100 characters, no control characters');
+    END IF;
+    IF NOT char_length(btrim(NEW.name)) BETWEEN 1 AND 100
+            OR NEW.name ~ '[\u0001-\u001f\u007f-\u009f]' THEN
+        PERFORM minaton_refuse('name', 'name must be 1 to 100 characters, no control characters');
+    END IF;
+    IF char_length(NEW.kana) > 100 OR NEW.kana ~ '[\u0001-\u001f\u007f-\u009f]' THEN
+        PERFORM minaton_refuse('kana', 'kana must be at most 100 characters, no control characters');
+    END IF;
+    IF NEW.mark !~ '^[a-z]{1,32}$' THEN
+        PERFORM minaton_refuse('mark', 'mark must be 1 to 32 letters a to z');
+    END IF;
+    IF octet_length(NEW.photo) > 524288 THEN
+        PERFORM minaton_refuse('photo', 'photo must be at most 524288 bytes');
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+DROP TRIGGER IF EXISTS class_pupils_guard ON class_pupils;
+CREATE TRIGGER class_pupils_guard BEFORE INSERT OR UPDATE ON class_pupils
+    FOR EACH ROW EXECUTE FUNCTION minaton_guard_class_pupil();
+
 -- A row's time on the server's clock: the sending computer's clock was off by the time between
 -- its sending and the server's receiving.
 CREATE OR REPLACE VIEW trips_on_server_clock AS
     SELECT id, pupil, computer, shop,
         started_at + make_interval(secs => coalesce(extract(epoch FROM received_at - sent_at), 0))
             AS started_at,
-        received_at, sent_at, login
+        received_at, sent_at, login, pupil_id
     FROM trips;
 CREATE OR REPLACE VIEW events_on_server_clock AS
     SELECT id, trip_id, sequence,
@@ -389,23 +440,28 @@ CREATE POLICY teachers_delete ON events FOR DELETE TO minaton_teachers USING (tr
 
 -- Every right is given afresh, so that a database of an earlier version ends up with these alone.
 REVOKE ALL ON trips, events, deletions, deleted_trips, minaton_schema, trips_on_server_clock,
-    events_on_server_clock FROM PUBLIC, minaton_pupils, minaton_teachers, minaton_computers;
+    events_on_server_clock, class_pupils FROM PUBLIC, minaton_pupils, minaton_teachers, minaton_computers;
 REVOKE ALL ON SEQUENCE deletions_id_seq FROM PUBLIC, minaton_pupils, minaton_teachers,
     minaton_computers;
 REVOKE ALL ON FUNCTION minaton_refuse(text, text), minaton_by_owner(), minaton_pupil_digest(text),
     minaton_clock_shift(timestamptz), minaton_check_time(text, timestamptz, interval),
     minaton_check_payment(jsonb), minaton_guard_trip(), minaton_guard_event(),
-    minaton_bound_statement(), minaton_trip_computer(uuid), minaton_delete_pupil(text)
+    minaton_bound_statement(), minaton_trip_computer(uuid), minaton_delete_pupil(text),
+    minaton_guard_class_pupil()
     FROM PUBLIC, minaton_pupils, minaton_teachers, minaton_computers;
 
 GRANT USAGE ON SCHEMA public TO minaton_pupils, minaton_teachers;
 -- What the pupils' computers send, and no more: the server sets login and received_at itself.
-GRANT INSERT (id, pupil, computer, shop, started_at, sent_at) ON trips TO minaton_pupils;
+GRANT INSERT (id, pupil, computer, shop, started_at, sent_at, pupil_id) ON trips TO minaton_pupils;
 GRANT INSERT (id, trip_id, sequence, at, kind, detail, sent_at) ON events TO minaton_pupils;
 GRANT EXECUTE ON FUNCTION minaton_trip_computer(uuid) TO minaton_pupils;
 GRANT SELECT, DELETE ON trips, events TO minaton_teachers;
 GRANT SELECT ON trips_on_server_clock, events_on_server_clock TO minaton_teachers;
 GRANT EXECUTE ON FUNCTION minaton_delete_pupil(text) TO minaton_teachers;
 GRANT SELECT ON minaton_schema, deletions TO minaton_pupils, minaton_teachers;
+-- Every computer of the class shows the teacher's class list; a pupil leaving is retired, not
+-- deleted, so that their trips keep a name.
+GRANT SELECT ON class_pupils TO minaton_pupils, minaton_teachers;
+GRANT INSERT, UPDATE ON class_pupils TO minaton_teachers;
 
 COMMIT;

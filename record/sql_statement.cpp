@@ -31,7 +31,11 @@ QDateTime TimeOf(const QVariant& value) {
 
 TripStart TripOf(const QSqlQuery& query) {
     return {query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-            query.value(3).toString(), TimeOf(query.value(4))};
+            query.value(3).toString(), TimeOf(query.value(4)),    query.value(5).toString()};
+}
+
+QVariant NullIfEmpty(const QString& text) {
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
 EventRow EventOf(const QSqlQuery& query) {

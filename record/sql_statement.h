@@ -26,7 +26,11 @@ QSqlQuery RunStatement(const QSqlDatabase& database, const QString& sql, const Q
 TripStart TripOf(const QSqlQuery& query);
 EventRow EventOf(const QSqlQuery& query);
 
-// The rows of a query that selects a trip's columns (id, pupil, computer, shop, start) or an
+// SQL's NULL for empty text.
+QVariant NullIfEmpty(const QString& text);
+
+// The rows of a query that selects a trip's columns (id, pupil, computer, shop, start, pupil's
+// id) or an
 // event's (id, trip, sequence, time, kind, detail as JSON text). A time is a timestamp or ISO
 // text with its offset.
 std::vector<TripStart> ReadTrips(QSqlQuery& query);

@@ -34,11 +34,18 @@ QString ThisComputersPupil() {
 
 QString ThisComputer() { return QSysInfo::machineHostName(); }
 
-TripRecorder::TripRecorder(const QString& path, const QString& shop, const QString& pupil,
+PupilOnTrip PupilFromLauncher(const QString& otherwise) {
+    PupilOnTrip named(qEnvironmentVariable(kPupilNameVariable).trimmed(),
+                      qEnvironmentVariable(kPupilIdVariable));
+    if (named.name.isEmpty() || named.id.isEmpty()) return PupilOnTrip(otherwise);
+    return named;
+}
+
+TripRecorder::TripRecorder(const QString& path, const QString& shop, const PupilOnTrip& pupil,
                            const QString& computer, std::function<void()> written)
     : path_(path),
       written_(std::move(written)),
-      trip_{NewId(), pupil, computer, shop, QDateTime::currentDateTime()} {
+      trip_{NewId(), pupil.name, computer, shop, QDateTime::currentDateTime(), pupil.id} {
     waiting_.push_back(trip_);
     writer_ = std::thread([this] { Write(); });
 }

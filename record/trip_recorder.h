@@ -21,11 +21,26 @@ namespace minaton {
 QString ThisComputersPupil();
 QString ThisComputer();
 
+// The pupil a trip is recorded for: by name, and by the class list's id when they chose
+// themselves on the launcher's tiles.
+struct PupilOnTrip {
+    PupilOnTrip(QString pupilName, QString classId = {})
+        : name(std::move(pupilName)), id(std::move(classId)) {}
+    QString name;
+    QString id;
+};
+
+// What the launcher tells a shop it starts of the pupil who chose themselves.
+inline constexpr char kPupilIdVariable[] = "MINATON_PUPIL_ID";
+inline constexpr char kPupilNameVariable[] = "MINATON_PUPIL_NAME";
+// The pupil the launcher named, or `otherwise`.
+PupilOnTrip PupilFromLauncher(const QString& otherwise);
+
 class TripRecorder : public TripLog {
 public:
     // Begins a trip of `shop` in the record at `path`. `written` runs on the writer's thread
     // after each record is written (to wake the sender).
-    TripRecorder(const QString& path, const QString& shop, const QString& pupil,
+    TripRecorder(const QString& path, const QString& shop, const PupilOnTrip& pupil,
                  const QString& computer, std::function<void()> written = {});
     // Finish(kPatienceAtTheEnd).
     ~TripRecorder() override;

@@ -64,7 +64,8 @@ int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) 
                 written = [&sender] { sender->Wake(); };
             }
             recorder = std::make_unique<TripRecorder>(kRecordFile, QString::fromUtf8(program),
-                                                      settings.Pupil(), ThisComputer(), written);
+                                                      PupilFromLauncher(settings.Pupil()),
+                                                      ThisComputer(), written);
             BeforeFatalExit(
                 [&endTrip] { endTrip(QStringLiteral("エラー"), TripRecorder::kPatienceAtTheEnd); });
             BeforeSignalExit([&endTrip] {

@@ -1,0 +1,140 @@
+#include "record/class_list.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <array>
+
+namespace minaton {
+
+namespace {
+
+const std::array<PupilMark, 24> kMarks = {{
+    {QStringLiteral("dog"), QStringLiteral("いぬ")},
+    {QStringLiteral("cat"), QStringLiteral("ねこ")},
+    {QStringLiteral("rabbit"), QStringLiteral("うさぎ")},
+    {QStringLiteral("bear"), QStringLiteral("くま")},
+    {QStringLiteral("elephant"), QStringLiteral("ぞう")},
+    {QStringLiteral("penguin"), QStringLiteral("ぺんぎん")},
+    {QStringLiteral("frog"), QStringLiteral("かえる")},
+    {QStringLiteral("chick"), QStringLiteral("ひよこ")},
+    {QStringLiteral("fish"), QStringLiteral("さかな")},
+    {QStringLiteral("apple"), QStringLiteral("りんご")},
+    {QStringLiteral("banana"), QStringLiteral("ばなな")},
+    {QStringLiteral("grapes"), QStringLiteral("ぶどう")},
+    {QStringLiteral("watermelon"), QStringLiteral("すいか")},
+    {QStringLiteral("car"), QStringLiteral("くるま")},
+    {QStringLiteral("bus"), QStringLiteral("ばす")},
+    {QStringLiteral("train"), QStringLiteral("きかんしゃ")},
+    {QStringLiteral("aeroplane"), QStringLiteral("ひこうき")},
+    {QStringLiteral("boat"), QStringLiteral("ふね")},
+    {QStringLiteral("rocket"), QStringLiteral("ろけっと")},
+    {QStringLiteral("sun"), QStringLiteral("たいよう")},
+    {QStringLiteral("star"), QStringLiteral("ほし")},
+    {QStringLiteral("umbrella"), QStringLiteral("かさ")},
+    {QStringLiteral("flower"), QStringLiteral("はな")},
+    {QStringLiteral("balloon"), QStringLiteral("ふうせん")},
+}};
+
+bool HasControl(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
+    });
+}
+
+// Qt binds a null string as NULL.
+QString NotNull(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+}  // namespace
+
+std::span<const PupilMark> PupilMarks() { return kMarks; }
+
+const PupilMark* MarkNamed(const QString& keyOrName) {
+    const QString wanted = keyOrName.trimmed();
+    for (const PupilMark& mark : kMarks) {
+        if (mark.key.compare(wanted, Qt::CaseInsensitive) == 0 || mark.name == AsHiragana(wanted)) {
+            return &mark;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<ClassPupil> OnTheTiles(const std::vector<ClassPupil>& list) {
+    std::vector<ClassPupil> shown;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(shown),
+                 [](const ClassPupil& pupil) { return !pupil.retired; });
+    std::stable_sort(shown.begin(), shown.end(), [](const ClassPupil& a, const ClassPupil& b) {
+        return a.position < b.position;
+    });
+    return shown;
+}
+
+const ClassPupil* PupilWithId(const std::vector<ClassPupil>& list, const QString& id) {
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&](const ClassPupil& pupil) { return pupil.id == id; });
+    return found == list.end() ? nullptr : &*found;
+}
+
+QString WhyNotKept(const ClassPupil& pupil) {
+    if (pupil.id.isEmpty() || pupil.id.size() > 100 || HasControl(pupil.id)) {
+        return QStringLiteral("番号は 1〜100 文字で、制御文字なしにしてください");
+    }
+    if (pupil.name.trimmed().isEmpty() || pupil.name.size() > 100 || HasControl(pupil.name)) {
+        return QStringLiteral("名前は 1〜100 文字で、制御文字なしにしてください");
+    }
+    if (pupil.kana.size() > 100 || HasControl(pupil.kana)) {
+        return QStringLiteral("ふりがなは 100 文字までで、制御文字なしにしてください");
+    }
+    if (MarkNamed(pupil.mark) == nullptr || MarkNamed(pupil.mark)->key != pupil.mark) {
+        return QStringLiteral("しるし「%1」はありません").arg(pupil.mark);
+    }
+    if (pupil.photo.size() > kLargestPhoto) {
+        return QStringLiteral("写真が大きすぎます");
+    }
+    return {};
+}
+
+std::vector<ClassPupil> ReadClassPupils(const QSqlDatabase& database, SqlFailure fail) {
+    QSqlQuery rows = RunStatement(database,
+                                  QStringLiteral("SELECT id, name, kana, mark, photo, position, "
+                                                 "retired FROM class_pupils ORDER BY position, id"),
+                                  {}, fail);
+    std::vector<ClassPupil> pupils;
+    while (rows.next()) {
+        pupils.push_back({rows.value(0).toString(), rows.value(1).toString(),
+                          rows.value(2).toString(), rows.value(3).toString(),
+                          rows.value(4).toByteArray(), rows.value(5).toInt(),
+                          rows.value(6).toBool()});
+    }
+    return pupils;
+}
+
+void WriteClassPupils(const QSqlDatabase& database, const std::vector<ClassPupil>& pupils,
+                      SqlFailure fail) {
+    for (const ClassPupil& pupil : pupils) {
+        RunStatement(
+            database,
+            QStringLiteral(
+                "INSERT INTO class_pupils (id, name, kana, mark, photo, position, retired) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
+                "name = excluded.name, kana = excluded.kana, mark = excluded.mark, "
+                "photo = excluded.photo, position = excluded.position, "
+                "retired = excluded.retired"),
+            {pupil.id, NotNull(pupil.name), NotNull(pupil.kana), pupil.mark,
+             pupil.photo.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
+                                   : QVariant(pupil.photo),
+             pupil.position, pupil.retired},
+            fail);
+    }
+}
+
+QString AsHiragana(const QString& kana) {
+    QString hiragana = kana;
+    for (QChar& c : hiragana) {
+        // ァ (U+30A1) to ヶ (U+30F6) sit 0x60 above their hiragana.
+        if (c.unicode() >= 0x30A1 && c.unicode() <= 0x30F6) c = QChar(c.unicode() - 0x60);
+    }
+    return hiragana;
+}
+
+}  // namespace minaton
