@@ -21,6 +21,7 @@ namespace {
 const QString kPupil = QStringLiteral("class/pupil");
 const QString kSchool = QStringLiteral("class/school");
 const QString kMusic = QStringLiteral("class/music");
+const QString kHomePage = QStringLiteral("class/home-page");
 const QString kServer = QStringLiteral("server/service");
 const QString kTeacherServer = QStringLiteral("server/teacher-service");
 const QString kPin = QStringLiteral("teacher/pin");
@@ -64,6 +65,7 @@ void ReadInto(const QString& path, ClassSettings& settings, HeldBySystem* held) 
     take(kSchool, settings.school, held ? &held->school : nullptr, text);
     take(kMusic, settings.music, held ? &held->music : nullptr,
          [](const QVariant& value) { return value.toBool(); });
+    take(kHomePage, settings.homePage, held ? &held->homePage : nullptr, name);
     take(kServer, settings.server, held ? &held->server : nullptr, name);
     take(kTeacherServer, settings.teacherServer, held ? &held->teacherServer : nullptr, name);
     // An empty PIN line holds nothing: it would leave the program with no PIN at all.
@@ -114,6 +116,7 @@ bool SaveClassSettings(const ClassSettings& settings) {
         if (!held.pupil) draft.setValue(kPupil, settings.pupil.trimmed());
         if (!held.school) draft.setValue(kSchool, settings.school.trimmed());
         if (!held.music) draft.setValue(kMusic, settings.music);
+        if (!held.homePage) draft.setValue(kHomePage, settings.homePage.trimmed());
         if (!held.server) draft.setValue(kServer, settings.server.trimmed());
         if (!held.teacherServer) draft.setValue(kTeacherServer, settings.teacherServer.trimmed());
         if (!held.pin && !settings.pinHash.isEmpty()) {

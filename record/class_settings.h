@@ -35,11 +35,14 @@ struct HeldBySystem {
     bool pupil = false;
     bool school = false;
     bool music = false;
+    bool homePage = false;
     bool server = false;
     bool teacherServer = false;
     bool pin = false;
 
-    bool Any() const { return pupil || school || music || server || teacherServer || pin; }
+    bool Any() const {
+        return pupil || school || music || homePage || server || teacherServer || pin;
+    }
 };
 
 // What became of a PIN that the user's file once had.
@@ -49,6 +52,8 @@ struct ClassSettings {
     QString pupil;   // empty: the computer account's name
     QString school;  // empty: the name the set ships with
     bool music = true;
+    // The school's home page: the learning logs name each pupil as an account there.
+    QString homePage;
     // Services of libpq's service file (pg_service.conf); empty: no school server. The pupils'
     // computers send with `server`; the teacher's program reads the class's record with
     // `teacherServer`, and this computer's own record when that is empty: the pupils' login

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
+#include <QUuid>
 #include <iostream>
 #include <vector>
 
 #include "platform/desktop_services.h"
 #include "platform/screen_scale.h"
+#include "record/class_import.h"
 #include "record/class_settings.h"
+#include "teacher/learning_logs.h"
 #include "teacher/pin_dialog.h"
 #include "teacher/teacher_record.h"
 #include "teacher/teacher_window.h"
@@ -17,6 +20,11 @@ namespace minaton {
 
 namespace {
 
+int Fail(const QString& problem) {
+    std::cerr << "teacher: " << problem.toStdString() << std::endl;
+    return 1;
+}
+
 int ExportCsv(const QString& path) {
     TeacherRecord record(LoadClassSettings());
     try {
@@ -24,29 +32,80 @@ int ExportCsv(const QString& path) {
         if (csv.Writable()) {
             record.EachTrip([&](std::vector<TripRecord>&& trips) { csv.Add(std::move(trips)); });
         }
-        if (QString problem; !csv.Finish(&problem)) {
-            std::cerr << "teacher: " << problem.toStdString() << std::endl;
-            return 1;
-        }
+        if (QString problem; !csv.Finish(&problem)) return Fail(problem);
         std::cout << csv.Trips() << " trips written to " << path.toStdString() << std::endl;
         return 0;
     } catch (const RecordFailure& failure) {
-        std::cerr << "teacher: " << failure.what() << std::endl;
-        return 1;
+        return Fail(QString::fromUtf8(failure.what()));
+    }
+}
+
+int ImportClass(const QString& path) {
+    const ClassFile file = ReadClassFile(path);
+    if (!file.problem.isEmpty()) return Fail(path + QStringLiteral(": ") + file.problem);
+    TeacherRecord record(LoadClassSettings());
+    try {
+        const std::vector<ClassPupil> changed =
+            MergeIntoClass(record.ClassPupils(), file.pupils,
+                           [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+        if (!changed.empty()) record.SaveClassPupils(changed);
+        const QString done =
+            changed.empty()
+                ? QStringLiteral(
+                      "%1: 学級名簿はこのファイルのとおりでした。何も変えていません（%2）")
+                      .arg(path, record.Where())
+                : QStringLiteral("%1: 学級名簿の %2 人を加えたり変えたりしました（%3）")
+                      .arg(path)
+                      .arg(changed.size())
+                      .arg(record.Where());
+        std::cout << done.toStdString() << std::endl;
+        return 0;
+    } catch (const RecordFailure& failure) {
+        return Fail(QString::fromUtf8(failure.what()));
+    }
+}
+
+int ExportLearningLogs(const QString& path) {
+    const ClassSettings settings = LoadClassSettings();
+    if (!IsHomePage(settings.homePage)) {
+        return Fail(
+            QStringLiteral("学校のホームページ（https://…）を先生のプログラムの設定で決めてから"
+                           "書き出してください"));
+    }
+    TeacherRecord record(settings);
+    try {
+        LearningLogFile logs(path, settings.homePage, record.ClassPupils());
+        record.EachTrip([&](std::vector<TripRecord>&& trips) { logs.Add(trips); });
+        if (QString problem; !logs.Finish(&problem)) return Fail(problem);
+        std::cout << logs.Statements() << " statements written to " << path.toStdString()
+                  << std::endl;
+        return 0;
+    } catch (const RecordFailure& failure) {
+        return Fail(QString::fromUtf8(failure.what()));
     }
 }
 
 }  // namespace
 
 int RunTeacher(int argc, char** argv) {
+    // The commands that run without a window, each with a file.
+    const std::vector<std::pair<const char*, int (*)(const QString&)>> commands = {
+        {"--export-csv", ExportCsv},
+        {"--export-xapi", ExportLearningLogs},
+        {"--import-class", ImportClass},
+    };
     for (int i = 1; i < argc; ++i) {
-        if (QString::fromLocal8Bit(argv[i]) != QLatin1String("--export-csv")) continue;
-        if (i + 1 >= argc) {
-            std::cerr << "usage: teacher [--export-csv FILE]" << std::endl;
-            return 2;
+        for (const auto& [option, run] : commands) {
+            if (QString::fromLocal8Bit(argv[i]) != QLatin1String(option)) continue;
+            if (i + 1 >= argc) {
+                std::cerr << "usage: teacher [--export-csv FILE | --export-xapi FILE | "
+                             "--import-class FILE]"
+                          << std::endl;
+                return 2;
+            }
+            QCoreApplication application(argc, argv);
+            return run(QString::fromLocal8Bit(argv[i + 1]));
         }
-        QCoreApplication application(argc, argv);
-        return ExportCsv(QString::fromLocal8Bit(argv[i + 1]));
     }
     // The application takes its own options out of argv; a restart needs them all.
     std::vector<char*> arguments(argv, argv + argc);

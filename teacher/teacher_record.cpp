@@ -178,6 +178,19 @@ int TeacherRecord::DeletePupil(const QString& pupil) {
     return removed;
 }
 
+std::vector<ClassPupil> TeacherRecord::ClassPupils() {
+    return Reading([](auto& record) { return record.ClassPupils(); });
+}
+
+void TeacherRecord::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
+    // The first list kept on a computer starts its record.
+    if (!FromServer() && !local_) local_ = std::make_unique<RecordStore>(kRecordFile);
+    Reading([&](auto& record) {
+        record.SaveClassPupils(pupils);
+        return 0;
+    });
+}
+
 int TeacherRecord::UnsentHere() const {
     if (!sendsToServer_ || !RecordHere()) return 0;
     try {

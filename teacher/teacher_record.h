@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "record/class_list.h"
 #include "record/class_settings.h"
 #include "record/school_server.h"
 #include "record/trip_record.h"
@@ -42,6 +43,10 @@ public:
     // Removes the pupil's trips from the server (when set) and from this computer's file.
     // Throws RecordFailure. The number of trips removed.
     int DeletePupil(const QString& pupil);
+    // The class list where the record is read, and pupils added to it or changed, all or none.
+    // Throw RecordFailure.
+    std::vector<ClassPupil> ClassPupils();
+    void SaveClassPupils(const std::vector<ClassPupil>& pupils);
     // Records on this computer the server has not confirmed yet (0 without a server).
     int UnsentHere() const;
 
