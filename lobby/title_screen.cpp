@@ -13,12 +13,18 @@
 namespace minaton {
 
 TitleScreen::TitleScreen(ScreenChanger& changer, PlatformServices& services, const QString& school,
-                         bool music)
-    : Screen(TitleForm(school), changer, services), music_(music) {
+                         bool music, const ClassPupil* chosen)
+    : Screen(TitleForm(school, chosen), changer, services), music_(music) {
     using namespace title_controls;
     for (const ShopEntry& shop : Shops()) {
         const QString program = shop.ProgramFile();
         OnMenu(QString::fromLatin1(shop.menuEntry), [this, program] { StartShop(program); });
+    }
+    if (chosen != nullptr) {
+        OnMenu(kChangePupilEntry, [this] {
+            StopCue();
+            GoTo(kTilesScreen);
+        });
     }
     OnMenu(kExitEntry, [this] { ConfirmExit(); });
     OnClick(kExit, [this] { ConfirmExit(); });
@@ -62,6 +68,7 @@ void TitleScreen::SetShopsEnabled(bool enabled) {
 void TitleScreen::StartShop(const QString& programFile) {
     StopCue();
     Services().StartProgram(programFile);
+    shopStarted_ = true;
 }
 
 void TitleScreen::ConfirmExit() {

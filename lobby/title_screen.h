@@ -4,6 +4,7 @@
 
 #include "assets/decoration.h"
 #include "platform/screen.h"
+#include "record/class_list.h"
 
 namespace minaton {
 
@@ -11,8 +12,13 @@ namespace minaton {
 class TitleScreen : public Screen {
     Q_OBJECT
 public:
+    // With `chosen`, the title of the pupil who chose their tile.
     TitleScreen(ScreenChanger& changer, PlatformServices& services,
-                const QString& school = kSchoolName, bool music = true);
+                const QString& school = kSchoolName, bool music = true,
+                const ClassPupil* chosen = nullptr);
+
+    // Whether a shop was started from this screen.
+    bool ShopStarted() const { return shopStarted_; }
 
 private:
     // Music, then all eighteen carts emptied. Runs when the screen is opened, never when the
@@ -27,6 +33,7 @@ private:
     void ConfirmExit();
 
     const bool music_;
+    bool shopStarted_ = false;
 };
 
 }  // namespace minaton

@@ -1,9 +1,14 @@
 #include "record/class_list.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 #include <array>
+
+#include "record/record_problems.h"
+#include "record/record_store.h"
+#include "record/school_server.h"
 
 namespace minaton {
 
@@ -126,6 +131,35 @@ void WriteClassPupils(const QSqlDatabase& database, const std::vector<ClassPupil
              pupil.position, pupil.retired},
             fail);
     }
+}
+
+std::vector<ClassPupil> ClassListHere(const QString& record) {
+    // No record yet: nothing is made for it.
+    if (!QFileInfo::exists(record)) return {};
+    try {
+        return OnTheTiles(RecordStore(record).ClassPupils());
+    } catch (const RecordFailure& failure) {
+        ReportRecordProblem(QString::fromUtf8(failure.what()));
+        return {};
+    }
+}
+
+std::optional<std::vector<ClassPupil>> ClassListFromServer(const QString& service,
+                                                           const QString& record) {
+    std::vector<ClassPupil> list;
+    try {
+        list = SchoolServer(service).ClassPupils();
+    } catch (const RecordFailure& failure) {
+        ReportRecordProblem(QString::fromUtf8(failure.what()));
+        return std::nullopt;
+    }
+    if (list.empty()) return std::nullopt;
+    try {
+        RecordStore(record).ReplaceClassPupils(list);
+    } catch (const RecordFailure& failure) {
+        ReportRecordProblem(QString::fromUtf8(failure.what()));
+    }
+    return OnTheTiles(list);
 }
 
 QString AsHiragana(const QString& kana) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -51,6 +52,14 @@ inline constexpr int kLargestPhoto = 512 * 1024;
 std::vector<ClassPupil> ReadClassPupils(const QSqlDatabase& database, SqlFailure fail);
 void WriteClassPupils(const QSqlDatabase& database, const std::vector<ClassPupil>& pupils,
                       SqlFailure fail);
+
+// The pupils on the tiles of this computer: the class list kept in the record at `record`;
+// none when there is no record or it cannot be read.
+std::vector<ClassPupil> ClassListHere(const QString& record);
+// The school server's class list, kept in the record at `record` for when the server is away;
+// nothing when the server cannot be read or keeps no list.
+std::optional<std::vector<ClassPupil>> ClassListFromServer(const QString& service,
+                                                           const QString& record);
 
 // Katakana as hiragana (ー and everything else as it is): the readings schools exchange are in
 // katakana, the pupils read hiragana first.

@@ -1,11 +1,12 @@
 #include "lobby/forms/title_form.h"
 
 #include "assets/decoration.h"
+#include "assets/mark_pictures.h"
 #include "shops/registry.h"
 
 namespace minaton {
 
-FormTable TitleForm(const QString& school) {
+FormTable TitleForm(const QString& school, const ClassPupil* chosen) {
     using namespace title_controls;
     MenuTable menu{.name = QStringLiteral("m"), .caption = QStringLiteral("メニュー")};
     for (const ShopEntry& shop : Shops()) {
@@ -13,8 +14,11 @@ FormTable TitleForm(const QString& school) {
             {QString::fromLatin1(shop.menuEntry), QString::fromUtf8(shop.menuCaption)});
     }
     menu.entries.push_back({QStringLiteral("border"), QStringLiteral("-")});
+    if (chosen != nullptr) {
+        menu.entries.push_back({kChangePupilEntry, QStringLiteral("ほかの人に かわる")});
+    }
     menu.entries.push_back({kExitEntry, QStringLiteral("終了")});
-    return {
+    FormTable form{
         .name = QStringLiteral("Form1"),
         .caption = QStringLiteral("「ミナトン」 for Windows"),
         .clientArea = {6165, 3390, 7455, 4125},
@@ -40,6 +44,15 @@ FormTable TitleForm(const QString& school) {
         .focusOrder = {kExit, kGuide},
         .menu = menu,
     };
+    if (chosen != nullptr) {
+        const PupilMark* mark = MarkNamed(chosen->mark);
+        form.controls.push_back(
+            Picture(kPupilMark, {6240, 420, 720, 720}, MarkPicture(chosen->mark),
+                    QStringLiteral("しるし：") + (mark != nullptr ? mark->name : QString())));
+        form.controls.push_back(Label(kPupilName, {5880, 1200, 1440, 330}, chosen->name,
+                                      {.points = 10, .alignment = Qt::AlignHCenter}));
+    }
+    return form;
 }
 
 }  // namespace minaton

@@ -1,0 +1,133 @@
+#include "lobby/pupil_tiles.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+#include "assets/mark_pictures.h"
+#include "lobby/forms/tiles_form.h"
+
+namespace minaton {
+
+namespace {
+
+constexpr int kMarkPixels = 88;
+const QColor kTileColor(255, 248, 238);  // the pictures' cream
+const QColor kTileEdge(74, 55, 40);      // the pictures' outline brown
+const QColor kPressedColor(239, 226, 206);
+
+}  // namespace
+
+PupilTile::PupilTile(const ClassPupil& pupil, QWidget* parent)
+    : QAbstractButton(parent), pupil_(pupil) {
+    setObjectName(QStringLiteral("Tile_") + pupil.id);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    const PupilMark* mark = MarkNamed(pupil.mark);
+    QString spoken = pupil.name;
+    if (!pupil.kana.isEmpty() && pupil.kana != pupil.name)
+        spoken += QStringLiteral("、") + pupil.kana;
+    if (mark != nullptr) spoken += QStringLiteral("、しるし ") + mark->name;
+    setAccessibleName(spoken);
+    setText(pupil.name);
+    const qreal ratio = devicePixelRatioF();
+    // Their photo where the teacher gave one, else their mark.
+    QPixmap picture;
+    if (pupil.photo.isEmpty() || !picture.loadFromData(pupil.photo)) {
+        picture.load(MarkPicture(pupil.mark));
+    }
+    mark_ = picture.scaled(QSize(kMarkPixels, kMarkPixels) * ratio, Qt::KeepAspectRatio,
+                           Qt::SmoothTransformation);
+    mark_.setDevicePixelRatio(ratio);
+}
+
+void PupilTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(QPen(kTileEdge, 2));
+    painter.setBrush(isDown() ? kPressedColor : kTileColor);
+    painter.drawRoundedRect(box, 10, 10);
+    const QSize markSize = mark_.deviceIndependentSize().toSize();
+    painter.drawPixmap((width() - markSize.width()) / 2, 8, mark_);
+    QFont nameFont = font();
+    nameFont.setPointSizeF(12);
+    nameFont.setBold(true);
+    painter.setFont(nameFont);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int nameTop = 8 + kMarkPixels + 4;
+    const QFontMetrics nameMetrics(nameFont);
+    painter.drawText(QRect(4, nameTop, width() - 8, nameMetrics.height()),
+                     Qt::AlignHCenter | Qt::AlignTop,
+                     nameMetrics.elidedText(pupil_.name, Qt::ElideRight, width() - 8));
+    QFont kanaFont = font();
+    kanaFont.setPointSizeF(9);
+    painter.setFont(kanaFont);
+    const QFontMetrics kanaMetrics(kanaFont);
+    painter.drawText(QRect(4, nameTop + nameMetrics.height(), width() - 8, kanaMetrics.height()),
+                     Qt::AlignHCenter | Qt::AlignTop,
+                     kanaMetrics.elidedText(pupil_.kana, Qt::ElideRight, width() - 8));
+}
+
+void PupilTile::keyPressEvent(QKeyEvent* event) {
+    // Enter chooses as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+PupilTilesScreen::PupilTilesScreen(ScreenChanger& changer, PlatformServices& services,
+                                   const std::vector<ClassPupil>& pupils,
+                                   std::function<void(const ClassPupil&)> chosen)
+    : Screen(TilesForm(pupils), changer, services) {
+    QWidget* area = Find<QLabel>(tiles_controls::kQuestion)->parentWidget();
+    for (std::size_t i = 0; i < pupils.size(); ++i) {
+        auto* tile = new PupilTile(pupils[i], area);
+        tile->setGeometry(TilePlace(i, pupils.size()).ToPixels());
+        tile->installEventFilter(this);
+        connect(tile, &QAbstractButton::clicked, this,
+                [this, chosen, pupil = pupils[i]] { Handle([&] { chosen(pupil); }); });
+        tiles_.push_back(tile);
+    }
+    columns_ = TileColumns(pupils.size());
+}
+
+void PupilTilesScreen::Opening() {
+    if (!tiles_.empty()) tiles_.front()->setFocus();
+}
+
+bool PupilTilesScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Left:
+                MoveFocus(0, -1);
+                return true;
+            case Qt::Key_Right:
+                MoveFocus(0, 1);
+                return true;
+            case Qt::Key_Up:
+                MoveFocus(-1, 0);
+                return true;
+            case Qt::Key_Down:
+                MoveFocus(1, 0);
+                return true;
+            default:
+                break;
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void PupilTilesScreen::MoveFocus(int rows, int columns) {
+    const auto at = std::find(tiles_.begin(), tiles_.end(), focusWidget());
+    if (at == tiles_.end()) return;
+    const int here = static_cast<int>(at - tiles_.begin());
+    const int there = here + rows * columns_ + columns;
+    // Left and right go on through the rows; up and down stop at the first and last row.
+    if (there >= 0 && there < static_cast<int>(tiles_.size())) tiles_[there]->setFocus();
+}
+
+}  // namespace minaton

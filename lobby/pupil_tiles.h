@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <functional>
+#include <vector>
+
+#include "platform/screen.h"
+#include "record/class_list.h"
+
+namespace minaton {
+
+// One pupil's tile: their mark, their name and its reading, large enough to hit.
+class PupilTile : public QAbstractButton {
+    Q_OBJECT
+public:
+    PupilTile(const ClassPupil& pupil, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    const ClassPupil pupil_;
+    QPixmap mark_;
+};
+
+// 「だれが かいものを しますか？」: a pupil of the class list chooses their tile with the mouse, or
+// with Tab or the arrows and Enter, and the title screen opens for them.
+class PupilTilesScreen : public Screen {
+    Q_OBJECT
+public:
+    PupilTilesScreen(ScreenChanger& changer, PlatformServices& services,
+                     const std::vector<ClassPupil>& pupils,
+                     std::function<void(const ClassPupil&)> chosen);
+
+private:
+    void Opening() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The tile `rows` rows and `columns` columns from the one with the focus.
+    void MoveFocus(int rows, int columns);
+
+    std::vector<PupilTile*> tiles_;
+    int columns_ = 1;
+};
+
+}  // namespace minaton
