@@ -16,7 +16,9 @@
 #include "lobby/forms/guide_form.h"
 #include "lobby/forms/title_form.h"
 #include "lobby/guide_screen.h"
+#include "lobby/pupil_tiles.h"
 #include "lobby/title_screen.h"
+#include "record/trip_recorder.h"
 #include "shops/registry.h"
 #include "tests/support/driving.h"
 #include "tests/support/fake_services.h"
@@ -261,6 +263,141 @@ TEST_F(LauncherTest, TitleFocusGoesBetweenItsButtonsAndF10OpensTheMenu) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000))
         << "F10 did not open the menu";
     menu->hide();
+}
+
+}  // namespace
+}  // namespace minaton
+
+namespace minaton {
+namespace {
+
+class ClassLauncherTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        qunsetenv(kPupilIdVariable);
+        qunsetenv(kPupilNameVariable);
+    }
+    std::vector<PupilTile*> Tiles() {
+        // In the order they were made: the list's.
+        const QList<PupilTile*> found = launcher.CurrentScreen()->findChildren<PupilTile*>();
+        return {found.begin(), found.end()};
+    }
+    QAction* Entry(const QString& name) {
+        return launcher.CurrentScreen()->findChild<QAction*>(name);
+    }
+
+    testing::WorkDir dir;
+    testing::FakeServices services;
+    const std::vector<ClassPupil> pupils{
+        {QStringLiteral("s-1"),
+         QStringLiteral("山田 太郎"),
+         QStringLiteral("やまだ たろう"),
+         QStringLiteral("dog"),
+         {},
+         0,
+         false},
+        {QStringLiteral("s-2"),
+         QStringLiteral("鈴木 花子"),
+         QStringLiteral("すずき はなこ"),
+         QStringLiteral("cat"),
+         {},
+         1,
+         false},
+        {QStringLiteral("s-3"),
+         QStringLiteral("高橋 一郎"),
+         QStringLiteral("たかはし いちろう"),
+         QStringLiteral("rocket"),
+         {},
+         2,
+         false},
+        {QStringLiteral("s-4"),
+         QStringLiteral("田中 さくら"),
+         QString(),
+         QStringLiteral("sun"),
+         {},
+         3,
+         false},
+    };
+    Launcher launcher{services, kSchoolName, true, pupils};
+};
+
+TEST_F(ClassLauncherTest, EachPupilHasALargeNamedTileReachedByTabAndArrows) {
+    launcher.Start();
+    ScreenWindow* screen = launcher.CurrentScreen();
+    ASSERT_EQ(screen->objectName(), QStringLiteral("Form3"));
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->windowHandle()));
+    const std::vector<PupilTile*> tiles = Tiles();
+    ASSERT_EQ(tiles.size(), 4u);
+    EXPECT_EQ(tiles[0]->accessibleName(), QStringLiteral("山田 太郎、やまだ たろう、しるし いぬ"));
+    EXPECT_EQ(tiles[3]->accessibleName(), QStringLiteral("田中 さくら、しるし たいよう"));
+    for (PupilTile* tile : tiles) {
+        EXPECT_GE(tile->width(), 96);
+        EXPECT_GE(tile->height(), 96);
+        EXPECT_TRUE(tile->focusPolicy() & Qt::TabFocus);
+    }
+    EXPECT_EQ(screen->focusWidget(), tiles[0]) << "the screen opens on the first tile";
+    // Four tiles: three a row. Right goes on into the next row, Down keeps the column, and
+    // nothing moves off the tiles.
+    const struct {
+        Qt::Key key;
+        int to;
+    } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Down, 3},
+                 {Qt::Key_Up, 0},    {Qt::Key_Left, 0},  {Qt::Key_Tab, 1},   {Qt::Key_Down, 1}};
+    for (const auto& step : steps) {
+        QTest::keyClick(screen->focusWidget(), step.key);
+        EXPECT_EQ(screen->focusWidget(), tiles[step.to]) << step.key;
+    }
+}
+
+TEST_F(ClassLauncherTest, AChosenPupilIsOnTheTitleAndInEveryShopUntilAnotherTakesOver) {
+    launcher.Start();
+    launcher.CurrentScreen()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(launcher.CurrentScreen()->windowHandle()));
+    QTest::keyClick(Tiles()[0], Qt::Key_Right);
+    QTest::keyClick(Tiles()[1], Qt::Key_Return);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<TitleScreen*>(launcher.CurrentScreen()); }));
+    ScreenWindow* title = launcher.CurrentScreen();
+    EXPECT_EQ(title->findChild<QLabel*>(title_controls::kPupilName)->text(),
+              QStringLiteral("鈴木 花子"));
+    EXPECT_EQ(title->findChild<QLabel*>(title_controls::kPupilMark)->accessibleName(),
+              QStringLiteral("しるし：ねこ"));
+    EXPECT_EQ(qEnvironmentVariable(kPupilIdVariable), QStringLiteral("s-2"));
+    EXPECT_EQ(PupilFromLauncher(QStringLiteral("pc")).name, QStringLiteral("鈴木 花子"));
+    // No control of the title sits where the pupil's corner is.
+    const QRect corner =
+        title->findChild<QLabel*>(title_controls::kPupilMark)
+            ->geometry()
+            .united(title->findChild<QLabel*>(title_controls::kPupilName)->geometry());
+    for (QWidget* control : title->findChildren<QWidget*>(Qt::FindChildrenRecursively)) {
+        if (control->objectName().isEmpty() ||
+            control->parentWidget() !=
+                title->findChild<QLabel*>(title_controls::kPupilName)->parentWidget()) {
+            continue;
+        }
+        if (control->objectName() == QLatin1String("Shape1") ||
+            control->objectName().startsWith(QStringLiteral("Pupil"))) {
+            continue;
+        }
+        EXPECT_FALSE(control->geometry().intersects(corner)) << control->objectName().toStdString();
+    }
+    Entry(title_controls::kChangePupilEntry)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Tiles().empty(); }));
+    EXPECT_TRUE(qEnvironmentVariable(kPupilIdVariable).isEmpty());
+    EXPECT_EQ(PupilFromLauncher(QStringLiteral("pc")).name, QStringLiteral("pc"));
+}
+
+TEST_F(ClassLauncherTest, WithoutAClassListTheTitleIsAsItWas) {
+    Launcher plain{services};
+    plain.Start();
+    ScreenWindow* title = plain.CurrentScreen();
+    EXPECT_EQ(title->objectName(), QStringLiteral("Form1"));
+    EXPECT_EQ(title->findChild<QAction*>(title_controls::kChangePupilEntry), nullptr);
+    EXPECT_EQ(title->findChild<QLabel*>(title_controls::kPupilName), nullptr);
+    const FormTable form = TitleForm(kSchoolName);
+    EXPECT_EQ(form.controls.size(), 10u);
+    EXPECT_EQ(form.menu->entries.size(), 5u);
 }
 
 }  // namespace
