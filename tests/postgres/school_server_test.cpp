@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "record/class_list.h"
 #include "record/class_settings.h"
 #include "record/record_problems.h"
 #include "record/record_sender.h"
@@ -350,6 +351,68 @@ TEST_F(SchoolServerTest, AComputerClockOffIsReadByTheServersClock) {
         EXPECT_EQ(fields[6], QStringLiteral("買い物中")) << line.toStdString();
     }
     EXPECT_EQ(seen, 2);
+}
+
+}  // namespace
+}  // namespace minaton
+
+namespace minaton {
+namespace {
+
+// The teacher keeps the class list on the server; a second computer of the class shows it, and
+// keeps it for when the server is away; the pupils' role reads it and cannot change it.
+TEST_F(SchoolServerTest, EveryComputerShowsTheTeachersClassListAndTripsKeepThePupilsId) {
+    const std::vector<ClassPupil> list = {
+        {QStringLiteral("s-001"), QStringLiteral("山田 太郎"), QStringLiteral("やまだ たろう"),
+         QStringLiteral("dog"), QByteArray("\x89PNG\r\n", 6), 0, false},
+        {QStringLiteral("s-002"),
+         QStringLiteral("鈴木 花子"),
+         QStringLiteral("すずき はなこ"),
+         QStringLiteral("cat"),
+         {},
+         1,
+         false},
+        {QStringLiteral("s-003"),
+         QStringLiteral("田中 次郎"),
+         QString(),
+         QStringLiteral("bus"),
+         {},
+         2,
+         true},
+    };
+    SchoolServer(kTeacher).SaveClassPupils(list);
+
+    Computer second;
+    second.Enter();
+    const std::optional<std::vector<ClassPupil>> shown = ClassListFromServer(kPupils, kRecordFile);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, (std::vector<ClassPupil>{list[0], list[1]})) << "the retired pupil shown";
+    server_->Stop();
+    EXPECT_FALSE(ClassListFromServer(kPupils, kRecordFile).has_value());
+    EXPECT_EQ(ClassListHere(kRecordFile), *shown) << "not kept for the server's absence";
+    server_->Start();
+
+    ClassPupil forged = list[1];
+    forged.name = QStringLiteral("にせもの");
+    EXPECT_THROW(SchoolServer(kPupils).SaveClassPupils({forged}), RecordRefused);
+    ClassPupil bad = list[1];
+    bad.mark = QStringLiteral("Dog; DROP");
+    EXPECT_THROW(SchoolServer(kTeacher).SaveClassPupils({bad}), RecordRefused);
+    EXPECT_EQ(SchoolServer(kTeacher).ClassPupils(), list);
+
+    {
+        RecordSender sender(kRecordFile, kPupils);
+        TripRecorder recorder(kRecordFile, QStringLiteral("grocer"),
+                              PupilOnTrip(list[1].name, list[1].id), QStringLiteral("pc2"),
+                              [&sender] { sender.Wake(); });
+        recorder.Note(events::BudgetSet(500));
+        ASSERT_TRUE(recorder.Settle(5s));
+        ASSERT_TRUE(sender.WaitUntilSent(15s));
+    }
+    const std::vector<TripStart> trips = SchoolServer(kTeacher).Trips();
+    ASSERT_EQ(trips.size(), 1u);
+    EXPECT_EQ(trips[0].pupilId, QStringLiteral("s-002"));
+    EXPECT_EQ(trips[0].pupil, QStringLiteral("鈴木 花子"));
 }
 
 }  // namespace

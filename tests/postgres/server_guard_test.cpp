@@ -477,7 +477,7 @@ TEST_F(ServerGuardTest, ADeletedPupilsOlderTripArrivingLateIsDroppedAndANewerOne
         Rows(QStringLiteral("SELECT count(*) FROM events WHERE trip_id = '%1'").arg(newer.id)), 1);
 }
 
-TEST_F(ServerGuardTest, AVersionOneDatabaseIsBroughtToVersionTwoKeepingItsRows) {
+TEST_F(ServerGuardTest, AVersionOneDatabaseIsBroughtUpToDateKeepingItsRows) {
     Required(kOwner, QStringLiteral("CREATE DATABASE minaton_v1"));
     const QString old = QStringLiteral("minaton-v1");
     server_->AddService(old, QStringLiteral("postgres"), {}, QStringLiteral("minaton_v1"));
@@ -498,11 +498,11 @@ TEST_F(ServerGuardTest, AVersionOneDatabaseIsBroughtToVersionTwoKeepingItsRows) 
         "FROM trips t JOIN events e ON e.trip_id = t.id");
     Required(old, runScript);
     const QString firstRun = Required(old, kSchemaLines);
-    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|2");
+    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|3");
 
     Required(old, runScript);
     EXPECT_EQ(Required(old, kSchemaLines), firstRun);
-    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|2");
+    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|3");
     // Brought up to date, it is what a new database is.
     EXPECT_EQ(Required(kOwner, kSchemaLines), firstRun);
 }
