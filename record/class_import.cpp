@@ -301,20 +301,9 @@ std::vector<ClassPupil> MergeIntoClass(const std::vector<ClassPupil>& list,
                                        const std::vector<ListedPupil>& listed,
                                        const std::function<QString()>& newId) {
     int nextPosition = 0;
-    std::map<QString, int> marksInUse;
-    for (const ClassPupil& pupil : list) {
-        nextPosition = std::max(nextPosition, pupil.position + 1);
-        if (!pupil.retired) ++marksInUse[pupil.mark];
-    }
-    // The least used mark, the first of them in the catalogue's order.
-    const auto freeMark = [&] {
-        const PupilMark* best = nullptr;
-        for (const PupilMark& mark : PupilMarks()) {
-            if (best == nullptr || marksInUse[mark.key] < marksInUse[best->key]) best = &mark;
-        }
-        ++marksInUse[best->key];
-        return best->key;
-    };
+    for (const ClassPupil& pupil : list) nextPosition = std::max(nextPosition, pupil.position + 1);
+    // The marks of the list as it grows, so that new pupils get marks apart from each other.
+    std::vector<ClassPupil> growing = list;
     std::vector<ClassPupil> changed;
     for (const ListedPupil& entry : listed) {
         const auto found = std::find_if(list.begin(), list.end(), [&](const ClassPupil& pupil) {
@@ -323,14 +312,14 @@ std::vector<ClassPupil> MergeIntoClass(const std::vector<ClassPupil>& list,
         });
         if (found == list.end()) {
             if (entry.leaving) continue;
-            if (!entry.mark.isEmpty()) ++marksInUse[entry.mark];
             changed.push_back({entry.id.isEmpty() ? newId() : entry.id,
                                entry.name,
                                entry.kana,
-                               entry.mark.isEmpty() ? freeMark() : entry.mark,
+                               entry.mark.isEmpty() ? LeastUsedMark(growing) : entry.mark,
                                {},
                                nextPosition++,
                                false});
+            growing.push_back(changed.back());
             continue;
         }
         ClassPupil pupil = *found;

@@ -64,6 +64,22 @@ const PupilMark* MarkNamed(const QString& keyOrName) {
     return nullptr;
 }
 
+QString LeastUsedMark(const std::vector<ClassPupil>& list) {
+    const PupilMark* best = nullptr;
+    int fewest = 0;
+    for (const PupilMark& mark : kMarks) {
+        const int users =
+            static_cast<int>(std::count_if(list.begin(), list.end(), [&](const ClassPupil& pupil) {
+                return !pupil.retired && pupil.mark == mark.key;
+            }));
+        if (best == nullptr || users < fewest) {
+            best = &mark;
+            fewest = users;
+        }
+    }
+    return best->key;
+}
+
 std::vector<ClassPupil> OnTheTiles(const std::vector<ClassPupil>& list) {
     std::vector<ClassPupil> shown;
     std::copy_if(list.begin(), list.end(), std::back_inserter(shown),

@@ -36,6 +36,9 @@ std::span<const PupilMark> PupilMarks();
 // By its key or its name; null for neither.
 const PupilMark* MarkNamed(const QString& keyOrName);
 
+// The mark fewest pupils on the list have, the first of them in the catalogue's order.
+QString LeastUsedMark(const std::vector<ClassPupil>& list);
+
 // The pupils on the tiles: not retired, in the list's order.
 std::vector<ClassPupil> OnTheTiles(const std::vector<ClassPupil>& list);
 // The pupil with `id`, or null.

@@ -1,5 +1,6 @@
 #include "teacher/teacher_services.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -19,5 +20,12 @@ bool DesktopTeacherServices::Confirm(QWidget* parent, const QString& title, cons
     question->setDefaultButton(QMessageBox::No);  // a decision of weight is never the easy answer
     return question->exec() == QMessageBox::Yes;
 }
+
+QString DesktopTeacherServices::OpenFileName(QWidget* parent, const QString& title,
+                                             const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
+bool DesktopTeacherServices::Run(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 }  // namespace minaton

@@ -18,15 +18,19 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTime>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <set>
 
 #include "assets/school_name.h"
 #include "platform/desktop_services.h"
 #include "platform/message_line.h"
+#include "record/class_import.h"
 #include "record/school_server.h"
 #include "record/trip_recorder.h"
 #include "shops/shop_names.h"
+#include "teacher/class_page.h"
+#include "teacher/learning_logs.h"
 #include "teacher/pin_dialog.h"
 #include "teacher/progress_plot.h"
 #include "teacher/pupil_report.h"
@@ -224,9 +228,12 @@ TeacherWindow::TeacherWindow(ClassSettings settings, TeacherServices& services,
     problems_->hide();
     layout->addWidget(problems_);
     auto* tabs = new QTabWidget;
+    tabs_ = tabs;
     tabs->setAccessibleName(QStringLiteral("先生の画面"));
     tabs->addTab(TodayPage(), QStringLiteral("きょうの買い物"));
-    tabs->addTab(SearchPage(), QStringLiteral("記録をさがす"));
+    tabs->addTab(ClassListPage(), QStringLiteral("学級"));
+    searchPage_ = SearchPage();
+    tabs->addTab(searchPage_, QStringLiteral("記録をさがす"));
     tabs->addTab(ProgressPage(), QStringLiteral("週ごとの成長"));
     QWidget* running = RunningPage();
     tabs->addTab(running, QStringLiteral("動いている画面"));
@@ -265,6 +272,16 @@ QWidget* TeacherWindow::TodayPage() {
     connect(todayList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ShowTimeline(todayTimeline_, todayList_); });
     return page;
+}
+
+QWidget* TeacherWindow::ClassListPage() {
+    classPage_ = new ClassPage(
+        services_,
+        {.save = [this](const std::vector<ClassPupil>& changed) { SaveClassPupils(changed); },
+         .open = [this](const QString& pupil) { OpenPupil(pupil); },
+         .importList = [this] { ImportClassList(); },
+         .exportLogs = [this] { ExportLearningLogs(); }});
+    return classPage_;
 }
 
 QWidget* TeacherWindow::SearchPage() {
@@ -393,6 +410,8 @@ QWidget* TeacherWindow::SettingsPage() {
     pupilSetting_->setText(settings_.pupil);
     schoolSetting_ = TextBox(QStringLiteral("学校名"), kSchoolName);
     schoolSetting_->setText(settings_.school);
+    homePageSetting_ = TextBox(QStringLiteral("学校のホームページ"), QStringLiteral("https://…"));
+    homePageSetting_->setText(settings_.homePage);
     musicSetting_ = new QCheckBox(QStringLiteral("はじめの画面で音楽を流す"));
     musicSetting_->setChecked(settings_.music);
     musicSetting_->setMinimumHeight(kTallControl);
@@ -404,6 +423,7 @@ QWidget* TeacherWindow::SettingsPage() {
     form->addRow(QStringLiteral("この計算機で学習する児童生徒"), pupilSetting_);
     form->addRow(QStringLiteral("学校名（はじめの画面とレジ）"), schoolSetting_);
     form->addRow(QString(), musicSetting_);
+    form->addRow(QStringLiteral("学校のホームページ（学習ログ）"), homePageSetting_);
     layout->addLayout(form);
     // The server is set up once for the school by whoever looks after its computers.
     auto* server = new QGroupBox(QStringLiteral("学校のサーバー（管理者の方が設定します）"));
@@ -430,6 +450,7 @@ QWidget* TeacherWindow::SettingsPage() {
     if (held.Any()) {
         pupilSetting_->setEnabled(!held.pupil);
         schoolSetting_->setEnabled(!held.school);
+        homePageSetting_->setEnabled(!held.homePage);
         musicSetting_->setEnabled(!held.music);
         serverSetting_->setEnabled(!held.server);
         teacherServerSetting_->setEnabled(!held.teacherServer);
@@ -460,12 +481,135 @@ void TeacherWindow::ReadAfresh() {
     reader_ =
         std::make_unique<RecordReader>(settings_, [this](const RecordNews& news) { Take(news); });
     where_->setText(QStringLiteral("記録: ") + reader_->Where());
+    ReadClassList();
+}
+
+std::vector<TripSummary> TeacherWindow::Renamed(std::vector<TripSummary> trips) const {
+    for (TripSummary& trip : trips) {
+        const auto named = classNames_.find(trip.pupilId);
+        trip.pupil = named != classNames_.end() ? named->second : trip.recordedPupil;
+    }
+    return trips;
+}
+
+void TeacherWindow::ReadClassList() {
+    reader_->Ask<std::optional<std::vector<ClassPupil>>>(
+        [](TeacherRecord& record) -> std::optional<std::vector<ClassPupil>> {
+            try {
+                return record.ClassPupils();
+            } catch (const std::exception&) {
+                return std::nullopt;  // the reader's own looks tell the teacher
+            }
+        },
+        [this](std::optional<std::vector<ClassPupil>> list) {
+            if (!list) return;
+            std::map<QString, QString> names;
+            for (const ClassPupil& pupil : *list) names.emplace(pupil.id, pupil.name);
+            classPage_->SetClassList(std::move(*list));
+            if (names == classNames_) return;
+            classNames_ = std::move(names);
+            // Trips already shown take their pupils' present names.
+            Take({.everything = true, .trips = trips_.Trips(), .problems = {}});
+        });
+}
+
+void TeacherWindow::SaveClassPupils(const std::vector<ClassPupil>& changed) {
+    reader_->Ask<QString>(
+        [changed](TeacherRecord& record) {
+            try {
+                record.SaveClassPupils(changed);
+                return QString();
+            } catch (const std::exception& failure) {
+                return QStringLiteral("名簿を保存できませんでした。") +
+                       ForTeacher(QString::fromUtf8(failure.what()));
+            }
+        },
+        [this](QString problem) {
+            Tell(problem.isEmpty() ? QStringLiteral("名簿を保存しました。") : problem);
+            ReadClassList();
+        });
+}
+
+void TeacherWindow::ImportClassList() {
+    const QString path = services_.OpenFileName(this, QStringLiteral("名簿を読み込む"),
+                                                QStringLiteral("CSV (*.csv *.txt)"));
+    if (path.isEmpty()) return;
+    reader_->Ask<QString>(
+        [path](TeacherRecord& record) {
+            const ClassFile file = ReadClassFile(path);
+            if (!file.problem.isEmpty()) {
+                return QStringLiteral("名簿を読み込めませんでした（何も変えていません）: ") +
+                       file.problem;
+            }
+            try {
+                const std::vector<ClassPupil> changed = MergeIntoClass(
+                    record.ClassPupils(), file.pupils,
+                    [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+                if (changed.empty()) return QStringLiteral("名簿は、このファイルのとおりでした。");
+                record.SaveClassPupils(changed);
+                return QStringLiteral("名簿の %1 人を加えたり変えたりしました。")
+                    .arg(changed.size());
+            } catch (const std::exception& failure) {
+                return QStringLiteral("名簿を読み込めませんでした。") +
+                       ForTeacher(QString::fromUtf8(failure.what()));
+            }
+        },
+        [this](QString said) {
+            Tell(said);
+            ReadClassList();
+        });
+}
+
+void TeacherWindow::ExportLearningLogs() {
+    if (!IsHomePage(settings_.homePage)) {
+        Tell(
+            QStringLiteral("学習ログには学校のホームページが要ります。「設定」で入れて保存して"
+                           "ください。"));
+        return;
+    }
+    const QString path =
+        services_.SaveFileName(this, QStringLiteral("学習ログに書き出す"),
+                               QStringLiteral("学習ログ.json"), QStringLiteral("xAPI (*.json)"));
+    if (path.isEmpty()) return;
+    Tell(QStringLiteral("書き出しています…"));
+    reader_->Ask<QString>(
+        [path, homePage = settings_.homePage](TeacherRecord& record) {
+            try {
+                LearningLogFile logs(path, homePage, record.ClassPupils());
+                record.EachTrip([&](std::vector<TripRecord>&& trips) { logs.Add(trips); });
+                if (QString problem; !logs.Finish(&problem)) {
+                    return QStringLiteral("書き出せませんでした: ") + problem;
+                }
+                return QStringLiteral("学習ログ（%1 件）を書き出しました: %2")
+                    .arg(QString::number(logs.Statements()), path);
+            } catch (const std::exception& failure) {
+                return QStringLiteral("書き出せませんでした。") +
+                       ForTeacher(QString::fromUtf8(failure.what()));
+            }
+        },
+        [this](QString said) { Tell(said); });
+}
+
+void TeacherWindow::OpenPupil(const QString& pupil) {
+    tabs_->setCurrentWidget(searchPage_);
+    // Every trip of theirs the record holds.
+    QDate first = to_->date();
+    for (const TripSummary& trip : trips_.Trips()) {
+        if (trip.pupil == pupil) first = std::min(first, trip.started.toLocalTime().date());
+    }
+    from_->setDate(std::min(from_->date(), first));
+    pupil_->setCurrentIndex(std::max(0, pupil_->findText(pupil)));
+    ShowFound();
+    if (found_.rowCount() > 0) foundList_->selectRow(0);
+    foundList_->setFocus();
 }
 
 void TeacherWindow::Take(const RecordNews& news) {
-    trips_.Apply(news.everything, news.trips);
+    const std::vector<TripSummary> trips = Renamed(news.trips);
+    trips_.Apply(news.everything, trips);
     if (news.everything) pupils_.clear();
-    for (const TripSummary& trip : news.trips) pupils_.insert(trip.pupil);
+    for (const TripSummary& trip : trips) pupils_.insert(trip.pupil);
+    if (news.everything || !trips.empty()) classPage_->SetTrips(trips_.Trips());
     if (news.everything || !news.trips.empty()) {
         ShowPupils();
         ShowToday();
@@ -476,7 +620,7 @@ void TeacherWindow::Take(const RecordNews& news) {
     for (const auto& [list, timeline] :
          {std::pair{todayList_, todayTimeline_}, std::pair{foundList_, foundTimeline_}}) {
         const QString chosen = SelectedTrip(list);
-        for (const TripSummary& trip : news.trips) {
+        for (const TripSummary& trip : trips) {
             if (trip.id != chosen) continue;
             ShowTimeline(timeline, list);
             break;
@@ -610,7 +754,7 @@ void TeacherWindow::ShowTimeline(QListWidget* timeline, const QTableView* table)
         },
         [this, timeline, table, id](std::vector<TripRecord> found) {
             if (SelectedTrip(table) != id || found.empty()) return;
-            const TripSummary summary = Summarize(found.front());
+            const TripSummary summary = Renamed({Summarize(found.front())}).front();
             QStringList lines{QStringLiteral("%1さん、%2、%3（%4）")
                                   .arg(summary.pupil, summary.shopName,
                                        summary.started.toString(QStringLiteral("yyyy年M月d日")),
@@ -714,10 +858,16 @@ void TeacherWindow::DeletePupil() {
                 .arg(pupil))) {
         return;
     }
+    // Trips of a pupil of the class list may have been recorded under an earlier name.
+    std::set<QString> recorded{pupil};
+    for (const TripSummary& trip : trips_.Trips()) {
+        if (trip.pupil == pupil) recorded.insert(trip.recordedPupil);
+    }
     reader_->Ask<QString>(
-        [pupil](TeacherRecord& record) {
+        [pupil, recorded](TeacherRecord& record) {
             try {
-                const int removed = record.DeletePupil(pupil);
+                int removed = 0;
+                for (const QString& name : recorded) removed += record.DeletePupil(name);
                 return QStringLiteral("%1さんの記録（買い物 %2 件）を消しました。")
                     .arg(pupil, QString::number(removed));
             } catch (const std::exception& failure) {
@@ -732,6 +882,12 @@ void TeacherWindow::DeletePupil() {
 }
 
 void TeacherWindow::SaveSettings() {
+    if (const QString page = homePageSetting_->text().trimmed();
+        !page.isEmpty() && !IsHomePage(page)) {
+        Tell(QStringLiteral("学校のホームページは https:// で始まるアドレスにしてください。"));
+        homePageSetting_->setFocus();
+        return;
+    }
     for (QLineEdit* box : {serverSetting_, teacherServerSetting_}) {
         const QString service = box->text().trimmed();
         if (!service.isEmpty() && !IsServiceName(service)) {
@@ -742,6 +898,7 @@ void TeacherWindow::SaveSettings() {
     }
     settings_.pupil = pupilSetting_->text();
     settings_.school = schoolSetting_->text();
+    settings_.homePage = homePageSetting_->text().trimmed();
     settings_.music = musicSetting_->isChecked();
     settings_.server = serverSetting_->text().trimmed();
     settings_.teacherServer = teacherServerSetting_->text().trimmed();

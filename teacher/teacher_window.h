@@ -1,15 +1,17 @@
-// The teacher's program: today's trips as they happen, every trip found by pupil, date and
-// shop, each as a timeline, each pupil's weeks as a plot, exports, deleting, the pupils'
-// programs running here with a way to end one, and the settings.
+// The teacher's program: today's trips as they happen, the class with each pupil's week, every
+// trip found by pupil, date and shop, each as a timeline, each pupil's weeks as a plot, exports,
+// deleting, the pupils' programs running here with a way to end one, and the settings.
 #pragma once
 
 #include <QMainWindow>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "record/class_list.h"
 #include "record/class_settings.h"
 #include "teacher/pupil_programs.h"
 #include "teacher/record_reader.h"
@@ -24,9 +26,11 @@ class QLineEdit;
 class QListWidget;
 class QTableView;
 class QTableWidget;
+class QTabWidget;
 
 namespace minaton {
 
+class ClassPage;
 class ProgressPlot;
 
 // The window at its smallest, with room for a frame: the program starts at a scale where it
@@ -47,6 +51,7 @@ private:
     QWidget* SearchPage();
     QWidget* ProgressPage();
     QWidget* RunningPage();
+    QWidget* ClassListPage();
     QWidget* SettingsPage();
 
     // What the reader found: the lists take the new and changed trips.
@@ -64,6 +69,16 @@ private:
     void ShowTimeline(QListWidget* timeline, const QTableView* table);
     // Reads the record anew, with the settings as they stand.
     void ReadAfresh();
+    // Reads the class list where the record is read; the trips of its pupils go by their
+    // present names.
+    void ReadClassList();
+    void SaveClassPupils(const std::vector<ClassPupil>& changed);
+    void ImportClassList();
+    void ExportLearningLogs();
+    // The search page with the pupil's trips and the newest one's timeline.
+    void OpenPupil(const QString& pupil);
+    // The trips with their pupils' names from the class list.
+    std::vector<TripSummary> Renamed(std::vector<TripSummary> trips) const;
 
     // The pupil chosen in the search, or a word to the teacher to choose one `forWhat`.
     std::optional<QString> ChosenPupil(const QString& forWhat);
@@ -80,12 +95,16 @@ private:
     TripFilter today_{&trips_};
     TripFilter found_{&trips_};
     std::set<QString> pupils_;
+    std::map<QString, QString> classNames_;  // by the class list's id
     std::unique_ptr<RecordReader> reader_;
     QTimer minute_;
     PupilPrograms programs_;
     std::vector<PupilProgram> running_;                      // as the list shows them
     std::set<std::pair<pid_t, unsigned long long>> ending_;  // pid and start time
 
+    QTabWidget* tabs_;
+    QWidget* searchPage_;
+    ClassPage* classPage_;
     QLabel* where_;
     QLabel* problems_;
     QLabel* message_;
@@ -106,6 +125,7 @@ private:
     QLabel* runningNote_;
     QLineEdit* pupilSetting_;
     QLineEdit* schoolSetting_;
+    QLineEdit* homePageSetting_;
     QCheckBox* musicSetting_;
     QLineEdit* serverSetting_;
     QLineEdit* teacherServerSetting_;

@@ -49,6 +49,8 @@ TripSummary StartSummary(const TripStart& start) {
     TripSummary summary;
     summary.id = start.id;
     summary.pupil = start.pupil;
+    summary.recordedPupil = start.pupil;
+    summary.pupilId = start.pupilId;
     summary.computer = start.computer;
     summary.shop = start.shop;
     summary.shopName = ShopName(start.shop);

@@ -15,7 +15,9 @@ namespace minaton {
 
 struct TripSummary {
     QString id;
-    QString pupil;
+    QString pupil;          // as the teacher knows them now: the class list's name
+    QString recordedPupil;  // the name the trip was recorded under
+    QString pupilId;        // in the class list; empty for a pupil known by name only
     QString computer;
     QString shop;      // the program: "grocer"
     QString shopName;  // as the pupils know it: "食品売り場"

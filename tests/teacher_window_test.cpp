@@ -10,16 +10,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QUuid>
 
 #include "platform/screen_scale.h"
+#include "record/class_list.h"
 #include "record/record_store.h"
 #include "record/trip_events.h"
 #include "record/trip_recorder.h"
+#include "teacher/class_page.h"
 #include "tests/support/fake_teacher_services.h"
 #include "tests/support/work_dir.h"
 
@@ -201,6 +206,171 @@ TEST(TeacherWindow, ItsClockExportsAndDeletingGoThroughTheDesktopItIsGiven) {
     QTest::mouseClick(Named<QPushButton>(window, "deletePupil"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return today->model()->rowCount() == 1; }, 5000));
     EXPECT_EQ(RecordStore(kRecordFile).TripIds().size(), 1u);
+}
+
+}  // namespace
+}  // namespace minaton
+
+namespace minaton {
+namespace {
+
+// Payment tries of a trip of the class list's pupil `id`: wrong ones, then a right one.
+void ClassTrip(RecordStore& record, const ClassPupil& pupil, const QString& recordedAs,
+               const QDateTime& started, int wrongTries) {
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    record.AddTrip(
+        {id, recordedAs, QStringLiteral("pc-1"), QStringLiteral("grocer"), started, pupil.id});
+    int sequence = 0;
+    const auto add = [&](const TripEvent& event) {
+        ++sequence;
+        record.AddEvent({QUuid::createUuid().toString(QUuid::WithoutBraces), id, sequence,
+                         started.addSecs(60 * sequence), event.kind, event.detail});
+    };
+    for (int i = 0; i < wrongTries; ++i) {
+        add(trip_events::Payment({}, 100, 760, trip_events::kNotEnough, 0));
+    }
+    add(trip_events::Payment({}, 1000, 760, trip_events::kChange, 240));
+}
+
+QString Cell(QTableWidget* table, int row, int column) {
+    return table->item(row, column) ? table->item(row, column)->text() : QString();
+}
+
+// The class page: each pupil's week, the pupils without a trip this week marked, a renamed
+// pupil's trips under their new name everywhere, and a row opening the pupil's record.
+TEST(TeacherWindow, TheClassPageShowsEachPupilsWeekAndOpensTheirRecord) {
+    testing::WorkDir dir;
+    testing::FakeTeacherServices services;
+    const QDateTime now = QDateTime(QDate(2026, 12, 10), QTime(10, 0));  // a Thursday
+    services.now = now;
+    const std::vector<ClassPupil> list = {
+        {QStringLiteral("s-1"),
+         QStringLiteral("山田 太郎"),
+         QStringLiteral("やまだ たろう"),
+         QStringLiteral("dog"),
+         {},
+         0,
+         false},
+        {QStringLiteral("s-2"),
+         QStringLiteral("鈴木 花子"),
+         QStringLiteral("すずき はなこ"),
+         QStringLiteral("cat"),
+         {},
+         1,
+         false},
+        {QStringLiteral("s-3"),
+         QStringLiteral("高橋 一郎"),
+         QString(),
+         QStringLiteral("bus"),
+         {},
+         2,
+         false},
+    };
+    {
+        RecordStore record(kRecordFile);
+        record.SaveClassPupils(list);
+        // 山田: two trips this week (3 tries, then 1), recorded under an earlier name.
+        ClassTrip(record, list[0], QStringLiteral("やまだ"), now.addDays(-2), 2);
+        ClassTrip(record, list[0], QStringLiteral("やまだ"), now.addSecs(-3600), 0);
+        // 鈴木: only last week's.
+        ClassTrip(record, list[1], list[1].name, now.addDays(-8), 0);
+    }
+    TeacherWindow window{ClassSettings{}, services};
+    window.resize(1100, 760);
+    window.show();
+    auto* table = Named<QTableWidget>(window, "classList");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return table->rowCount() == 3 && Cell(table, 0, 2) == QStringLiteral("2"); }));
+    EXPECT_EQ(Cell(table, 0, 0), QStringLiteral("山田 太郎"));
+    EXPECT_EQ(Cell(table, 0, 3), QStringLiteral("2.0"));
+    EXPECT_EQ(Cell(table, 1, 2), QStringLiteral("0（今週はまだ）"));
+    EXPECT_EQ(Cell(table, 1, 4), QStringLiteral("2026年12月2日 10:00"));
+    EXPECT_EQ(Cell(table, 2, 4), QStringLiteral("まだありません"));
+    for (int row : {1, 2}) {
+        EXPECT_EQ(table->item(row, 0)->background().color(), QColor(255, 232, 204)) << row;
+    }
+    EXPECT_EQ(table->item(0, 0)->background().style(), Qt::NoBrush);
+
+    // Renamed: the trips go with the pupil; the search page knows only the new name.
+    services.answer = [](QDialog& dialog) {
+        auto& pupil = static_cast<PupilDialog&>(dialog);
+        pupil.NameBox()->setText(QStringLiteral("佐藤 太郎"));
+        pupil.MarkBox()->setCurrentIndex(pupil.MarkBox()->findData(QStringLiteral("rocket")));
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+    table->selectRow(0);
+    Named<QPushButton>(window, "editPupil")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(table, 0, 0) == QStringLiteral("佐藤 太郎"); }));
+    EXPECT_EQ(RecordStore(kRecordFile).ClassPupils()[0].mark, QStringLiteral("rocket"));
+    auto* pupil = Named<QComboBox>(window, "foundPupil");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pupil->findText(QStringLiteral("佐藤 太郎")) > 0; }));
+    EXPECT_LT(pupil->findText(QStringLiteral("やまだ")), 0);
+
+    // A row opens the pupil's trips, the newest chosen with its timeline.
+    table->selectRow(0);
+    emit table->activated(table->model()->index(0, 0));
+    EXPECT_EQ(pupil->currentText(), QStringLiteral("佐藤 太郎"));
+    auto* found = Named<QTableView>(window, "foundList");
+    EXPECT_TRUE(found->isVisible());
+    EXPECT_EQ(found->model()->rowCount(), 2);
+    auto* timeline = Named<QListWidget>(window, "foundTimeline");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return timeline->count() > 0 &&
+               timeline->item(0)->text().startsWith(QStringLiteral("佐藤 太郎さん"));
+    })) << (timeline->count() > 0 ? timeline->item(0)->text().toStdString() : "");
+
+    // Taken off the list: gone from the page unless asked for, the trips kept.
+    services.yes = true;
+    table->selectRow(1);
+    Named<QPushButton>(window, "retirePupil")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 2; }));
+    Named<QCheckBox>(window, "showRetired")->setChecked(true);
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(Cell(table, 1, 0), QStringLiteral("鈴木 花子（名簿から外した人）"));
+    EXPECT_EQ(RecordStore(kRecordFile).Trips().size(), 3u);
+}
+
+TEST(TeacherWindow, APupilAddedOnTheClassPageGetsAMarkNoOneHasAndANameItCanKeep) {
+    testing::WorkDir dir;
+    testing::FakeTeacherServices services;
+    {
+        RecordStore record(kRecordFile);
+        record.SaveClassPupils({{QStringLiteral("s-1"),
+                                 QStringLiteral("A"),
+                                 {},
+                                 QStringLiteral("dog"),
+                                 {},
+                                 0,
+                                 false}});
+    }
+    TeacherWindow window{ClassSettings{}, services};
+    window.show();
+    auto* table = Named<QTableWidget>(window, "classList");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 1; }));
+    QString offered, refusal;
+    services.answer = [&](QDialog& dialog) {
+        auto& pupil = static_cast<PupilDialog&>(dialog);
+        offered = pupil.MarkBox()->currentData().toString();
+        pupil.NameBox()->setText(QStringLiteral("  "));
+        dialog.accept();  // refused: no name
+        refusal = dialog.findChild<QLabel*>(QStringLiteral("pupilProblem"))->text();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << "a pupil without a name was kept";
+        pupil.NameBox()->setText(QStringLiteral("B"));
+        pupil.KanaBox()->setText(QStringLiteral("ビー"));
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+    Named<QPushButton>(window, "addPupil")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 2; }));
+    EXPECT_EQ(offered, QStringLiteral("cat")) << "the dog is taken";
+    EXPECT_TRUE(refusal.contains(QStringLiteral("名前"))) << refusal.toStdString();
+    const std::vector<ClassPupil> kept = RecordStore(kRecordFile).ClassPupils();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].name, QStringLiteral("B"));
+    EXPECT_EQ(kept[1].kana, QStringLiteral("びー"));
+    EXPECT_EQ(kept[1].position, 1);
+    EXPECT_FALSE(QUuid::fromString(kept[1].id).isNull());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// The teacher's desktop as a test sets it: a clock that stands where it is put, the file the
-// save box gives and the answer to every question decided beforehand; what was asked is kept.
+// The teacher's desktop as a test sets it: a clock that stands where it is put, the files the
+// file boxes give and the answer to every question and dialog decided beforehand; what was asked
+// is kept.
 #pragma once
 
+#include <QDialog>
 #include <QStringList>
+#include <functional>
 
 #include "teacher/teacher_services.h"
 
@@ -24,6 +27,14 @@ public:
         questions << text;
         return yes;
     }
+    QString openFile;  // empty: the teacher gives up
+    QString OpenFileName(QWidget*, const QString& title, const QString&) override {
+        saveBoxes << title;
+        return openFile;
+    }
+    // Fills in the dialog as the teacher would; no answer: the teacher closes it.
+    std::function<bool(QDialog&)> answer;
+    bool Run(QDialog& dialog) override { return answer && answer(dialog); }
 };
 
 }  // namespace minaton::testing
