@@ -294,7 +294,8 @@ void SchoolServer::NeedClassList() const {
 }
 
 std::vector<ClassPupil> SchoolServer::ClassPupils() const {
-    NeedClassList();
+    // Older tables keep no list: none to show.
+    if (tables_ < kClassListSchemaVersion) return {};
     return ReadClassPupils(QSqlDatabase::database(connection_, false), Fail);
 }
 

@@ -61,8 +61,8 @@ public:
     std::vector<TripRecord> TripsWithEvents(const std::vector<QString>& ids) const;
     int DeletePupil(const QString& pupil);
 
-    // The class list: read by every role, kept by the teachers'. Throw RecordFailure, also on a
-    // server whose tables keep no class list.
+    // The class list: read by every role (none from tables older than kClassListSchemaVersion),
+    // kept by the teachers' (not in such tables). Throw RecordFailure.
     std::vector<ClassPupil> ClassPupils() const;
     void SaveClassPupils(const std::vector<ClassPupil>& pupils);
 

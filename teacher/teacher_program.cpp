@@ -28,7 +28,7 @@ int Fail(const QString& problem) {
 int ExportCsv(const QString& path) {
     TeacherRecord record(LoadClassSettings());
     try {
-        TripsCsvFile csv(path);
+        TripsCsvFile csv(path, NamesOf(record.ClassPupils()));
         if (csv.Writable()) {
             record.EachTrip([&](std::vector<TripRecord>&& trips) { csv.Add(std::move(trips)); });
         }

@@ -68,14 +68,16 @@ QByteArray CsvHead() {
                .toUtf8();
 }
 
-QByteArray CsvLines(const TripRecord& trip) {
+QByteArray CsvLines(const TripRecord& trip, const PupilNames& names) {
     const TripSummary summary = Summarize(trip);
+    const auto named = names.find(trip.start.pupilId);
+    const QString& pupil = named != names.end() ? named->second : trip.start.pupil;
     const QString started = Time(trip.start.started);
     QString lines;
     if (trip.events.empty()) {
         AddLine(lines, {trip.start.id,
                         trip.start.id,
-                        trip.start.pupil,
+                        pupil,
                         trip.start.computer,
                         summary.shopName,
                         started,
@@ -89,8 +91,8 @@ QByteArray CsvLines(const TripRecord& trip) {
     for (const EventRow& event : trip.events) {
         AddLine(
             lines,
-            {event.id, trip.start.id, trip.start.pupil, trip.start.computer, summary.shopName,
-             started, summary.state, QString::number(event.sequence), Time(event.at),
+            {event.id, trip.start.id, pupil, trip.start.computer, summary.shopName, started,
+             summary.state, QString::number(event.sequence), Time(event.at),
              trip_events::NameOf(event.kind), Sentence(event),
              !event.detailText.isEmpty()
                  ? event.detailText
@@ -200,13 +202,20 @@ int TeacherRecord::UnsentHere() const {
     }
 }
 
-QByteArray TripsCsv(const std::vector<TripRecord>& trips) {
+PupilNames NamesOf(const std::vector<ClassPupil>& list) {
+    PupilNames names;
+    for (const ClassPupil& pupil : list) names.emplace(pupil.id, pupil.name);
+    return names;
+}
+
+QByteArray TripsCsv(const std::vector<TripRecord>& trips, const PupilNames& names) {
     QByteArray csv = CsvHead();
-    for (const TripRecord& trip : trips) csv += CsvLines(trip);
+    for (const TripRecord& trip : trips) csv += CsvLines(trip, names);
     return csv;
 }
 
-TripsCsvFile::TripsCsvFile(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {
+TripsCsvFile::TripsCsvFile(const QString& path, PupilNames names)
+    : file_(std::make_unique<QSaveFile>(path)), names_(std::move(names)) {
     // A device, a pipe or a folder there would be replaced by the file.
     if (!IsPlainFileOrAbsent(QFile::encodeName(path).toStdString())) {
         notAFile_ = true;
@@ -225,7 +234,7 @@ void TripsCsvFile::Add(std::vector<TripRecord>&& trips) {
     trips_ += static_cast<int>(trips.size());
     lot_ = std::async(std::launch::async, [this, trips = std::move(trips)] {
         QByteArray lines;
-        for (const TripRecord& trip : trips) lines += CsvLines(trip);
+        for (const TripRecord& trip : trips) lines += CsvLines(trip, names_);
         if (file_->isOpen() && file_->write(lines) < 0) file_->cancelWriting();
     });
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -62,15 +63,19 @@ private:
     std::unique_ptr<SchoolServer> server_;
 };
 
+// The pupils of the class list by id, so that a trip goes by its pupil's present name.
+using PupilNames = std::map<QString, QString>;
+PupilNames NamesOf(const std::vector<ClassPupil>& list);
+
 // The record as CSV: UTF-8 with a byte-order mark, so that spreadsheet programs read the
 // Japanese; one line per event, and one for a trip that has none yet.
-QByteArray TripsCsv(const std::vector<TripRecord>& trips);
+QByteArray TripsCsv(const std::vector<TripRecord>& trips, const PupilNames& names = {});
 
 // The CSV written to a file a few trips at a time, each lot turned into lines on a thread of
 // its own while the next is read. What was at `path` is replaced only when Finish() succeeds.
 class TripsCsvFile {
 public:
-    explicit TripsCsvFile(const QString& path);
+    explicit TripsCsvFile(const QString& path, PupilNames names = {});
     ~TripsCsvFile();
     void Add(std::vector<TripRecord>&& trips);
     int Trips() const { return trips_; }
@@ -84,6 +89,7 @@ private:
 
     std::unique_ptr<QSaveFile> file_;
     std::future<void> lot_;
+    const PupilNames names_;
     int trips_ = 0;
     bool notAFile_ = false;
 };

@@ -781,7 +781,7 @@ void TeacherWindow::ExportCsv() {
     reader_->Ask<QString>(
         [ids, path](TeacherRecord& record) {
             try {
-                TripsCsvFile csv(path);
+                TripsCsvFile csv(path, NamesOf(record.ClassPupils()));
                 if (csv.Writable()) {
                     record.EachTrip(
                         ids, [&](std::vector<TripRecord>&& trips) { csv.Add(std::move(trips)); });

@@ -329,6 +329,16 @@ TEST(TeacherWindow, TheClassPageShowsEachPupilsWeekAndOpensTheirRecord) {
     EXPECT_EQ(table->rowCount(), 3);
     EXPECT_EQ(Cell(table, 1, 0), QStringLiteral("鈴木 花子（名簿から外した人）"));
     EXPECT_EQ(RecordStore(kRecordFile).Trips().size(), 3u);
+
+    // The CSV tells the renamed pupil's trips under the present name too.
+    services.saveAs = QString::fromStdString(dir.Path("record.csv"));
+    Named<QPushButton>(window, "exportCsv")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(services.saveAs); }, 5000));
+    QFile csv(services.saveAs);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(csv.readAll());
+    EXPECT_EQ(lines.count(QStringLiteral("\"佐藤 太郎\"")), 4) << "a line for each of 4 events";
+    EXPECT_FALSE(lines.contains(QStringLiteral("やまだ")));
 }
 
 TEST(TeacherWindow, APupilAddedOnTheClassPageGetsAMarkNoOneHasAndANameItCanKeep) {
