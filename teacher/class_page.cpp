@@ -198,7 +198,9 @@ ClassPage::ClassPage(TeacherServices& services, Actions actions, QWidget* parent
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(kIconPixels + 8);
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->horizontalHeader()->setDefaultSectionSize(150);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeaderItem(3)->setToolTip(
+        QStringLiteral("今週、正しく払えた支払い 1 回に、平均で何回かかったか"));
     layout->addWidget(table_, 1);
     showRetired_ = new QCheckBox(QStringLiteral("名簿から外した人も出す"));
     showRetired_->setObjectName(QStringLiteral("showRetired"));
