@@ -7,6 +7,7 @@
 
 #include "assets/mark_pictures.h"
 #include "lobby/forms/tiles_form.h"
+#include "platform/message_line.h"
 
 namespace minaton {
 
@@ -82,8 +83,9 @@ void PupilTile::keyPressEvent(QKeyEvent* event) {
 PupilTilesScreen::PupilTilesScreen(ScreenChanger& changer, PlatformServices& services,
                                    const std::vector<ClassPupil>& pupils,
                                    std::function<void(const ClassPupil&)> chosen)
-    : Screen(TilesForm(pupils), changer, services) {
-    QWidget* area = Find<QLabel>(tiles_controls::kQuestion)->parentWidget();
+    : Screen(TilesForm(pupils), changer, services),
+      question_(FindMessageLine(tiles_controls::kQuestion)) {
+    QWidget* area = question_->parentWidget();
     for (std::size_t i = 0; i < pupils.size(); ++i) {
         auto* tile = new PupilTile(pupils[i], area);
         tile->setGeometry(TilePlace(i, pupils.size()).ToPixels());
@@ -97,6 +99,9 @@ PupilTilesScreen::PupilTilesScreen(ScreenChanger& changer, PlatformServices& ser
 
 void PupilTilesScreen::Opening() {
     if (!tiles_.empty()) tiles_.front()->setFocus();
+    // A pupil who listens hears the question too, not only the first tile: a screen reader
+    // speaks a message that comes, not one that was there.
+    ShowMessage(question_, tiles_controls::kQuestionText);
 }
 
 bool PupilTilesScreen::eventFilter(QObject* watched, QEvent* event) {

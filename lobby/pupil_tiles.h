@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <functional>
 #include <vector>
 
@@ -35,10 +36,13 @@ public:
 
 private:
     void Opening() override;
+    // The question is told once the window is there to tell it in.
+    bool OpensOnceDrawn() const override { return true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The tile `rows` rows and `columns` columns from the one with the focus.
     void MoveFocus(int rows, int columns);
 
+    QLabel* question_;
     std::vector<PupilTile*> tiles_;
     int columns_ = 1;
 };

@@ -44,8 +44,8 @@ FormTable TilesForm(const std::vector<ClassPupil>& pupils) {
                        height},
         .controls = {Label(kQuestion,
                            {kMarginTwips, kMarginTwips, width - 2 * kMarginTwips, kQuestionTwips},
-                           QStringLiteral("だれが かいものを しますか？"),
-                           {.points = 18, .bold = true, .alignment = Qt::AlignHCenter})},
+                           // Shown as the screen opens: a screen reader speaks it then.
+                           QString(), {.points = 18, .bold = true, .alignment = Qt::AlignHCenter})},
     };
     return form;
 }

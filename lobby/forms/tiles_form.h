@@ -9,7 +9,8 @@
 namespace minaton {
 
 namespace tiles_controls {
-inline const QString kQuestion = QStringLiteral("Label1");  // だれが かいものを しますか？
+inline const QString kQuestion = QStringLiteral("Label1");
+inline const QString kQuestionText = QStringLiteral("だれが かいものを しますか？");
 }  // namespace tiles_controls
 
 // A tile's size: a mark a pupil knows at a glance, their name and its reading under it.

@@ -47,7 +47,7 @@ grep -q "2行目: しるし「どらごん」はありません" "$RUN/teacher.e
 # The launcher asks who is shopping; 鈴木 花子 chooses her tile by its name.
 start_program lobby
 lobby=$started
-ui wait "$lobby" "$LOBBY" label "だれが かいものを しますか？"
+ui wait "$lobby" "$LOBBY" notification "だれが かいものを しますか？"
 ui press "$lobby" "$LOBBY" "鈴木 花子、すずき はなこ、しるし いぬ"
 ui wait "$lobby" "$LOBBY" label "鈴木 花子"
 choose_from_menu "$lobby" 食品売り場
@@ -121,7 +121,7 @@ record="$WORK/learning-record.sqlite"
 printf '[server]\nservice=minaton\n' >"$WORK/teacher-settings.ini"
 start_program lobby
 second=$started
-ui wait "$second" "$LOBBY" label "だれが かいものを しますか？"
+ui wait "$second" "$LOBBY" notification "だれが かいものを しますか？"
 ui wait "$second" "$LOBBY" "push button" "田中 次郎、たなか じろう、しるし ねこ"
 ui press "$second" "$LOBBY" "鈴木 花子、すずき はなこ、しるし いぬ"
 ui wait "$second" "$LOBBY" label "鈴木 花子"

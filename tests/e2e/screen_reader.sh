@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A real screen reader, Orca through speech-dispatcher, says every message of the food section's
-# and the food court's screens once, in Japanese, and never a bare "notification": what reaches
-# the synthesizer is written down, one line per utterance, and read after each step.
+# and the food court's screens once, in Japanese, and never a bare "notification", and names
+# each pupil's tile on the launcher: what reaches the synthesizer is written down, one line per
+# utterance, and read after each step.
 source "$(dirname "$0")/lib.sh"
 
 speech="$RUN/speech"
@@ -243,6 +244,22 @@ begin "the food court's register refuses 700 yen on a budget of 100"
 answer_yes "$diner" ミナトン
 expect_mark "$diner" "$MARK_WRONG" "the food court's register did not refuse"
 end_step "$MARK_WRONG" "$DINER_RETRY"
+kill "$diner"
+
+# The launcher's tiles of a class list: the question once, and each pupil's tile by name,
+# reading and mark as the focus comes to it.
+printf '名前,ふりがな,しるし\r\n鈴木 花子,すずき はなこ,いぬ\r\n高橋 一郎,たかはし いちろう,ろけっと\r\n' \
+  >"$RUN/class.csv"
+(cd "$WORK" && "$APP_DIR/teacher" --import-class "$RUN/class.csv") >/dev/null 2>>"$LOG" ||
+  fail "the class list was refused"
+begin "the launcher's tiles open"
+start_program lobby
+lobby=$started
+ui wait "$lobby" "$LOBBY" notification "だれが かいものを しますか？"
+end_step "鈴木 花子、すずき はなこ、しるし いぬ" "だれが かいものを しますか？"
+begin "the next tile"
+xdotool key Right
+end_step "高橋 一郎、たかはし いちろう、しるし ろけっと"
 
 [ ${#failed[@]} -eq 0 ] || fail "what the screen reader said was wrong in: $(printf '\n  %s' "${failed[@]}")"
 echo "PASS"
