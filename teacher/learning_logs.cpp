@@ -1,12 +1,9 @@
 #include "teacher/learning_logs.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QUrl>
 
-#include "common/store.h"
 #include "record/trip_events.h"
 #include "teacher/trip_story.h"
 
@@ -39,6 +36,13 @@ QJsonObject ShopActivity(const QString& shop) {
 }
 
 QString Extension(const char* name) { return kLogIri + QStringLiteral("extensions/") + name; }
+
+// A statement's result that carries only amounts: {"extensions": {IRI: value, ...}}.
+QJsonObject Amounts(std::initializer_list<std::pair<const char*, QJsonValue>> values) {
+    QJsonObject extensions;
+    for (const auto& [name, value] : values) extensions.insert(Extension(name), value);
+    return {{QStringLiteral("extensions"), extensions}};
+}
 
 // With its offset from UTC, to the millisecond: "2026-12-13T10:00:00.000+09:00".
 QString Timestamp(const QDateTime& time) {
@@ -96,14 +100,11 @@ std::vector<QJsonObject> TripStatements(const TripRecord& trip, const QString& h
     for (const EventRow& event : trip.events) {
         const QJsonObject& detail = event.detail;
         if (event.kind == events::kBudgetSet) {
-            statements.push_back(statement(
-                event.id, event.at,
-                Verb(kLogIri + QStringLiteral("verbs/set-budget"), QStringLiteral("予算を決めた"),
-                     QStringLiteral("set a budget")),
-                shop,
-                QJsonObject{
-                    {QStringLiteral("extensions"),
-                     QJsonObject{{Extension("budget"), detail.value(QStringLiteral("budget"))}}}}));
+            statements.push_back(
+                statement(event.id, event.at,
+                          Verb(kLogIri + QStringLiteral("verbs/set-budget"),
+                               QStringLiteral("予算を決めた"), QStringLiteral("set a budget")),
+                          shop, Amounts({{"budget", detail.value(QStringLiteral("budget"))}})));
         } else if (event.kind == events::kCategoryLeft) {
             const QString screen = detail.value(QStringLiteral("screen")).toString();
             const QJsonObject category =
@@ -112,17 +113,14 @@ std::vector<QJsonObject> TripStatements(const TripRecord& trip, const QString& h
                                   QString::fromLatin1(QUrl::toPercentEncoding(screen))),
                          detail.value(QStringLiteral("category")).toString(),
                          QStringLiteral("http://adlnet.gov/expapi/activities/module"));
-            statements.push_back(statement(
-                event.id, event.at,
-                Verb(kAdlVerbs + QStringLiteral("exited"), QStringLiteral("売り場を出た"),
-                     QStringLiteral("exited")),
-                category,
-                QJsonObject{
-                    {QStringLiteral("extensions"),
-                     QJsonObject{
-                         {Extension("quantities"), detail.value(QStringLiteral("quantities"))},
-                         {Extension("subtotal"), detail.value(QStringLiteral("subtotal"))}}}},
-                shop));
+            statements.push_back(
+                statement(event.id, event.at,
+                          Verb(kAdlVerbs + QStringLiteral("exited"), QStringLiteral("売り場を出た"),
+                               QStringLiteral("exited")),
+                          category,
+                          Amounts({{"quantities", detail.value(QStringLiteral("quantities"))},
+                                   {"subtotal", detail.value(QStringLiteral("subtotal"))}}),
+                          shop));
         } else if (event.kind == events::kPayment) {
             const QString outcome = detail.value(QStringLiteral("outcome")).toString();
             const events::PaymentOutcome* known = events::OutcomeNamed(outcome);
@@ -134,14 +132,16 @@ std::vector<QJsonObject> TripStatements(const TripRecord& trip, const QString& h
                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(start.shop))),
                          QStringLiteral("レジ"),
                          QStringLiteral("http://adlnet.gov/expapi/activities/interaction")),
-                QJsonObject{
-                    {QStringLiteral("success"), known != nullptr && known->right},
-                    {QStringLiteral("extensions"),
-                     QJsonObject{{Extension("handed"), detail.value(QStringLiteral("handed"))},
-                                 {Extension("bill"), detail.value(QStringLiteral("bill"))},
-                                 {Extension("change"), detail.value(QStringLiteral("change"))},
-                                 {Extension("outcome"), outcome},
-                                 {Extension("counts"), detail.value(QStringLiteral("counts"))}}}},
+                [&] {
+                    QJsonObject result =
+                        Amounts({{"handed", detail.value(QStringLiteral("handed"))},
+                                 {"bill", detail.value(QStringLiteral("bill"))},
+                                 {"change", detail.value(QStringLiteral("change"))},
+                                 {"outcome", outcome},
+                                 {"counts", detail.value(QStringLiteral("counts"))}});
+                    result.insert(QStringLiteral("success"), known != nullptr && known->right);
+                    return result;
+                }(),
                 shop));
         } else if (event.kind == events::kTripEnded) {
             const bool complete = detail.value(QStringLiteral("complete")).toBool();
@@ -159,21 +159,11 @@ std::vector<QJsonObject> TripStatements(const TripRecord& trip, const QString& h
 
 LearningLogFile::LearningLogFile(const QString& path, QString homePage,
                                  std::vector<ClassPupil> list)
-    : file_(std::make_unique<QSaveFile>(path)),
-      homePage_(std::move(homePage)),
-      list_(std::move(list)) {
-    // A device, a pipe or a folder there would be replaced by the file.
-    if (!IsPlainFileOrAbsent(QFile::encodeName(path).toStdString())) {
-        notAFile_ = true;
-        return;
-    }
-    if (file_->open(QIODevice::WriteOnly) && file_->write("[") < 0) file_->cancelWriting();
-}
+    : file_(path, "["), homePage_(std::move(homePage)), list_(std::move(list)) {}
 
 LearningLogFile::~LearningLogFile() = default;
 
 void LearningLogFile::Add(const std::vector<TripRecord>& trips) {
-    if (!file_->isOpen()) return;
     QByteArray text;
     for (const TripRecord& trip : trips) {
         for (const QJsonObject& statement : TripStatements(trip, homePage_, list_)) {
@@ -181,19 +171,12 @@ void LearningLogFile::Add(const std::vector<TripRecord>& trips) {
             text += QJsonDocument(statement).toJson(QJsonDocument::Compact);
         }
     }
-    if (file_->write(text) < 0) file_->cancelWriting();
+    file_.Write(text);
 }
 
 bool LearningLogFile::Finish(QString* problem) {
-    if (file_->isOpen() && file_->write("\n]\n") < 0) file_->cancelWriting();
-    if (!file_->isOpen() || !file_->commit()) {
-        if (problem != nullptr) {
-            *problem = file_->fileName() + QStringLiteral(": ") +
-                       (notAFile_ ? QStringLiteral("not a regular file") : file_->errorString());
-        }
-        return false;
-    }
-    return true;
+    file_.Write("\n]\n");
+    return file_.Finish(problem);
 }
 
 }  // namespace minaton

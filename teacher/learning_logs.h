@@ -11,8 +11,7 @@
 
 #include "record/class_list.h"
 #include "record/trip_record.h"
-
-class QSaveFile;
+#include "teacher/teacher_record.h"
 
 namespace minaton {
 
@@ -40,11 +39,10 @@ public:
     bool Finish(QString* problem);
 
 private:
-    std::unique_ptr<QSaveFile> file_;
+    ExportFile file_;
     const QString homePage_;
     const std::vector<ClassPupil> list_;
     int statements_ = 0;
-    bool notAFile_ = false;
 };
 
 }  // namespace minaton

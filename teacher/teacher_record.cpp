@@ -214,19 +214,41 @@ QByteArray TripsCsv(const std::vector<TripRecord>& trips, const PupilNames& name
     return csv;
 }
 
-TripsCsvFile::TripsCsvFile(const QString& path, PupilNames names)
-    : file_(std::make_unique<QSaveFile>(path)), names_(std::move(names)) {
+ExportFile::ExportFile(const QString& path, const QByteArray& head)
+    : file_(std::make_unique<QSaveFile>(path)) {
     // A device, a pipe or a folder there would be replaced by the file.
     if (!IsPlainFileOrAbsent(QFile::encodeName(path).toStdString())) {
         notAFile_ = true;
         return;
     }
-    if (file_->open(QIODevice::WriteOnly) && file_->write(CsvHead()) < 0) file_->cancelWriting();
+    if (file_->open(QIODevice::WriteOnly)) Write(head);
 }
+
+ExportFile::~ExportFile() = default;
+
+bool ExportFile::Open() const { return file_->isOpen(); }
+
+void ExportFile::Write(const QByteArray& bytes) {
+    if (file_->isOpen() && file_->write(bytes) < 0) file_->cancelWriting();
+}
+
+bool ExportFile::Finish(QString* problem) {
+    if (!file_->isOpen() || !file_->commit()) {
+        if (problem != nullptr) {
+            *problem = file_->fileName() + QStringLiteral(": ") +
+                       (notAFile_ ? QStringLiteral("not a regular file") : file_->errorString());
+        }
+        return false;
+    }
+    return true;
+}
+
+TripsCsvFile::TripsCsvFile(const QString& path, PupilNames names)
+    : file_(path, CsvHead()), names_(std::move(names)) {}
 
 TripsCsvFile::~TripsCsvFile() { WaitForLots(); }
 
-bool TripsCsvFile::Writable() const { return file_->isOpen(); }
+bool TripsCsvFile::Writable() const { return file_.Open(); }
 
 void TripsCsvFile::Add(std::vector<TripRecord>&& trips) {
     // One lot at a time is turned into lines and written, beside the reading of the next.
@@ -235,7 +257,7 @@ void TripsCsvFile::Add(std::vector<TripRecord>&& trips) {
     lot_ = std::async(std::launch::async, [this, trips = std::move(trips)] {
         QByteArray lines;
         for (const TripRecord& trip : trips) lines += CsvLines(trip, names_);
-        if (file_->isOpen() && file_->write(lines) < 0) file_->cancelWriting();
+        file_.Write(lines);
     });
 }
 
@@ -245,14 +267,7 @@ void TripsCsvFile::WaitForLots() {
 
 bool TripsCsvFile::Finish(QString* problem) {
     WaitForLots();
-    if (!file_->isOpen() || !file_->commit()) {
-        if (problem != nullptr) {
-            *problem = file_->fileName() + QStringLiteral(": ") +
-                       (notAFile_ ? QStringLiteral("not a regular file") : file_->errorString());
-        }
-        return false;
-    }
-    return true;
+    return file_.Finish(problem);
 }
 
 }  // namespace minaton

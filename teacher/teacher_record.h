@@ -71,6 +71,23 @@ PupilNames NamesOf(const std::vector<ClassPupil>& list);
 // Japanese; one line per event, and one for a trip that has none yet.
 QByteArray TripsCsv(const std::vector<TripRecord>& trips, const PupilNames& names = {});
 
+// A file an export writes: what was at its path is replaced only when the file is finished
+// whole, and never through a device, a pipe or a folder standing there.
+class ExportFile {
+public:
+    ExportFile(const QString& path, const QByteArray& head);
+    ~ExportFile();
+    bool Open() const;
+    // A write that fails spoils the file: Finish() then says why.
+    void Write(const QByteArray& bytes);
+    // False, with the problem in words, when the file could not be written.
+    bool Finish(QString* problem);
+
+private:
+    std::unique_ptr<QSaveFile> file_;
+    bool notAFile_ = false;
+};
+
 // The CSV written to a file a few trips at a time, each lot turned into lines on a thread of
 // its own while the next is read. What was at `path` is replaced only when Finish() succeeds.
 class TripsCsvFile {
@@ -87,11 +104,10 @@ public:
 private:
     void WaitForLots();
 
-    std::unique_ptr<QSaveFile> file_;
+    ExportFile file_;
     std::future<void> lot_;
     const PupilNames names_;
     int trips_ = 0;
-    bool notAFile_ = false;
 };
 
 }  // namespace minaton

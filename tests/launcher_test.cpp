@@ -22,6 +22,7 @@
 #include "shops/registry.h"
 #include "tests/support/driving.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/sample_class.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {
@@ -288,36 +289,7 @@ protected:
 
     testing::WorkDir dir;
     testing::FakeServices services;
-    const std::vector<ClassPupil> pupils{
-        {QStringLiteral("s-1"),
-         QStringLiteral("山田 太郎"),
-         QStringLiteral("やまだ たろう"),
-         QStringLiteral("dog"),
-         {},
-         0,
-         false},
-        {QStringLiteral("s-2"),
-         QStringLiteral("鈴木 花子"),
-         QStringLiteral("すずき はなこ"),
-         QStringLiteral("cat"),
-         {},
-         1,
-         false},
-        {QStringLiteral("s-3"),
-         QStringLiteral("高橋 一郎"),
-         QStringLiteral("たかはし いちろう"),
-         QStringLiteral("rocket"),
-         {},
-         2,
-         false},
-        {QStringLiteral("s-4"),
-         QStringLiteral("田中 さくら"),
-         QString(),
-         QStringLiteral("sun"),
-         {},
-         3,
-         false},
-    };
+    const std::vector<ClassPupil> pupils = testing::SampleClass();
     Launcher launcher{services, kSchoolName, true, pupils};
 };
 

@@ -26,6 +26,7 @@
 #include "record/trip_recorder.h"
 #include "teacher/class_page.h"
 #include "tests/support/fake_teacher_services.h"
+#include "tests/support/sample_class.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {
@@ -243,29 +244,8 @@ TEST(TeacherWindow, TheClassPageShowsEachPupilsWeekAndOpensTheirRecord) {
     testing::FakeTeacherServices services;
     const QDateTime now = QDateTime(QDate(2026, 12, 10), QTime(10, 0));  // a Thursday
     services.now = now;
-    const std::vector<ClassPupil> list = {
-        {QStringLiteral("s-1"),
-         QStringLiteral("山田 太郎"),
-         QStringLiteral("やまだ たろう"),
-         QStringLiteral("dog"),
-         {},
-         0,
-         false},
-        {QStringLiteral("s-2"),
-         QStringLiteral("鈴木 花子"),
-         QStringLiteral("すずき はなこ"),
-         QStringLiteral("cat"),
-         {},
-         1,
-         false},
-        {QStringLiteral("s-3"),
-         QStringLiteral("高橋 一郎"),
-         QString(),
-         QStringLiteral("bus"),
-         {},
-         2,
-         false},
-    };
+    std::vector<ClassPupil> list = testing::SampleClass();
+    list.pop_back();  // three: the last of them has no trip at all
     {
         RecordStore record(kRecordFile);
         record.SaveClassPupils(list);
@@ -295,14 +275,14 @@ TEST(TeacherWindow, TheClassPageShowsEachPupilsWeekAndOpensTheirRecord) {
     services.answer = [](QDialog& dialog) {
         auto& pupil = static_cast<PupilDialog&>(dialog);
         pupil.NameBox()->setText(QStringLiteral("佐藤 太郎"));
-        pupil.MarkBox()->setCurrentIndex(pupil.MarkBox()->findData(QStringLiteral("rocket")));
+        pupil.MarkBox()->setCurrentIndex(pupil.MarkBox()->findData(QStringLiteral("frog")));
         dialog.accept();
         return dialog.result() == QDialog::Accepted;
     };
     table->selectRow(0);
     Named<QPushButton>(window, "editPupil")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(table, 0, 0) == QStringLiteral("佐藤 太郎"); }));
-    EXPECT_EQ(RecordStore(kRecordFile).ClassPupils()[0].mark, QStringLiteral("rocket"));
+    EXPECT_EQ(RecordStore(kRecordFile).ClassPupils()[0].mark, QStringLiteral("frog"));
     auto* pupil = Named<QComboBox>(window, "foundPupil");
     ASSERT_TRUE(QTest::qWaitFor([&] { return pupil->findText(QStringLiteral("佐藤 太郎")) > 0; }));
     EXPECT_LT(pupil->findText(QStringLiteral("やまだ")), 0);
