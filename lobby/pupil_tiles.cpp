@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 #include "assets/mark_pictures.h"
@@ -35,9 +36,8 @@ PupilTile::PupilTile(const ClassPupil& pupil, QWidget* parent)
     const qreal ratio = devicePixelRatioF();
     // Their photo where the teacher gave one, else their mark.
     QPixmap picture;
-    if (pupil.photo.isEmpty() || !picture.loadFromData(pupil.photo)) {
-        picture.load(MarkPicture(pupil.mark));
-    }
+    photo_ = !pupil.photo.isEmpty() && picture.loadFromData(pupil.photo);
+    if (!photo_) picture.load(MarkPicture(pupil.mark));
     mark_ = picture.scaled(QSize(kMarkPixels, kMarkPixels) * ratio, Qt::KeepAspectRatio,
                            Qt::SmoothTransformation);
     mark_.setDevicePixelRatio(ratio);
@@ -51,7 +51,21 @@ void PupilTile::paintEvent(QPaintEvent*) {
     painter.setBrush(isDown() ? kPressedColor : kTileColor);
     painter.drawRoundedRect(box, 10, 10);
     const QSize markSize = mark_.deviceIndependentSize().toSize();
-    painter.drawPixmap((width() - markSize.width()) / 2, 8, mark_);
+    const QRect markBox(QPoint((width() - markSize.width()) / 2, 8), markSize);
+    if (photo_) {
+        // A photo in a round frame, as the marks sit on their discs.
+        QPainterPath round;
+        round.addEllipse(markBox);
+        painter.save();
+        painter.setClipPath(round);
+        painter.drawPixmap(markBox.topLeft(), mark_);
+        painter.restore();
+        painter.setPen(QPen(kTileEdge, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(markBox);
+    } else {
+        painter.drawPixmap(markBox.topLeft(), mark_);
+    }
     QFont nameFont = font();
     nameFont.setPointSizeF(12);
     nameFont.setBold(true);

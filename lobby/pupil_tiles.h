@@ -23,6 +23,7 @@ protected:
 private:
     const ClassPupil pupil_;
     QPixmap mark_;
+    bool photo_ = false;  // the teacher's photo of the pupil rather than their mark
 };
 
 // 「だれが かいものを しますか？」: a pupil of the class list chooses their tile with the mouse, or
