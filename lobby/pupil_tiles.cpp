@@ -35,9 +35,7 @@ PupilTile::PupilTile(const ClassPupil& pupil, QWidget* parent)
     setText(pupil.name);
     const qreal ratio = devicePixelRatioF();
     // Their photo where the teacher gave one, else their mark.
-    QPixmap picture;
-    photo_ = !pupil.photo.isEmpty() && picture.loadFromData(pupil.photo);
-    if (!photo_) picture.load(MarkPicture(pupil.mark));
+    const QPixmap picture = PupilPicture(pupil.photo, pupil.mark, &photo_);
     mark_ = picture.scaled(QSize(kMarkPixels, kMarkPixels) * ratio, Qt::KeepAspectRatio,
                            Qt::SmoothTransformation);
     mark_.setDevicePixelRatio(ratio);

@@ -56,8 +56,9 @@ std::span<const PupilMark> PupilMarks() { return kMarks; }
 
 const PupilMark* MarkNamed(const QString& keyOrName) {
     const QString wanted = keyOrName.trimmed();
+    const QString reading = AsHiragana(wanted);
     for (const PupilMark& mark : kMarks) {
-        if (mark.key.compare(wanted, Qt::CaseInsensitive) == 0 || mark.name == AsHiragana(wanted)) {
+        if (mark.key.compare(wanted, Qt::CaseInsensitive) == 0 || mark.name == reading) {
             return &mark;
         }
     }
@@ -106,7 +107,7 @@ QString WhyNotKept(const ClassPupil& pupil) {
     if (pupil.kana.size() > 100 || HasControl(pupil.kana)) {
         return QStringLiteral("ふりがなは 100 文字までで、制御文字なしにしてください");
     }
-    if (MarkNamed(pupil.mark) == nullptr || MarkNamed(pupil.mark)->key != pupil.mark) {
+    if (const PupilMark* mark = MarkNamed(pupil.mark); mark == nullptr || mark->key != pupil.mark) {
         return QStringLiteral("しるし「%1」はありません").arg(pupil.mark);
     }
     if (pupil.photo.size() > kLargestPhoto) {

@@ -17,31 +17,16 @@
 #include <algorithm>
 
 #include "assets/mark_pictures.h"
+#include "teacher/tall_controls.h"
 
 namespace minaton {
 
 namespace {
 
-constexpr int kTallControl = 44;
 constexpr int kPhotoPixels = 192;
 constexpr int kIconPixels = 32;
 // The rows of pupils without a trip this week: a warm tint the eye finds at once.
 const QColor kNoTripYet(255, 232, 204);
-
-QPushButton* PageButton(const QString& text, const QString& name) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setMinimumHeight(kTallControl);
-    return button;
-}
-
-QIcon PupilIcon(const ClassPupil& pupil) {
-    QPixmap picture;
-    if (pupil.photo.isEmpty() || !picture.loadFromData(pupil.photo)) {
-        picture.load(MarkPicture(pupil.mark));
-    }
-    return QIcon(picture);
-}
 
 QString MarkName(const QString& key) {
     const PupilMark* mark = MarkNamed(key);
@@ -96,8 +81,8 @@ PupilDialog::PupilDialog(const ClassPupil& pupil, TeacherServices& services, QWi
     photo_->setFixedSize(96, 96);
     photo_->setAccessibleName(QStringLiteral("写真"));
     auto* photoRow = new QHBoxLayout;
-    auto* choose = PageButton(QStringLiteral("写真をえらぶ"), QStringLiteral("choosePhoto"));
-    auto* clear = PageButton(QStringLiteral("写真を消す"), QStringLiteral("clearPhoto"));
+    auto* choose = TallButton(QStringLiteral("写真をえらぶ"), QStringLiteral("choosePhoto"));
+    auto* clear = TallButton(QStringLiteral("写真を消す"), QStringLiteral("clearPhoto"));
     photoRow->addWidget(photo_);
     photoRow->addWidget(choose);
     photoRow->addWidget(clear);
@@ -206,21 +191,21 @@ ClassPage::ClassPage(TeacherServices& services, Actions actions, QWidget* parent
     showRetired_->setObjectName(QStringLiteral("showRetired"));
     layout->addWidget(showRetired_);
     auto* edits = new QHBoxLayout;
-    auto* open = PageButton(QStringLiteral("記録を見る"), QStringLiteral("openPupil"));
-    auto* add = PageButton(QStringLiteral("加える"), QStringLiteral("addPupil"));
-    auto* edit = PageButton(QStringLiteral("直す"), QStringLiteral("editPupil"));
-    auto* up = PageButton(QStringLiteral("上へ"), QStringLiteral("pupilUp"));
-    auto* down = PageButton(QStringLiteral("下へ"), QStringLiteral("pupilDown"));
+    auto* open = TallButton(QStringLiteral("記録を見る"), QStringLiteral("openPupil"));
+    auto* add = TallButton(QStringLiteral("加える"), QStringLiteral("addPupil"));
+    auto* edit = TallButton(QStringLiteral("直す"), QStringLiteral("editPupil"));
+    auto* up = TallButton(QStringLiteral("上へ"), QStringLiteral("pupilUp"));
+    auto* down = TallButton(QStringLiteral("下へ"), QStringLiteral("pupilDown"));
     auto* retire =
-        PageButton(QStringLiteral("名簿から外す／もどす"), QStringLiteral("retirePupil"));
+        TallButton(QStringLiteral("名簿から外す／もどす"), QStringLiteral("retirePupil"));
     for (QPushButton* button : {open, add, edit, up, down, retire}) edits->addWidget(button);
     edits->addStretch(1);
     layout->addLayout(edits);
     auto* files = new QHBoxLayout;
     auto* import =
-        PageButton(QStringLiteral("名簿を読み込む（CSV）"), QStringLiteral("importClass"));
+        TallButton(QStringLiteral("名簿を読み込む（CSV）"), QStringLiteral("importClass"));
     auto* logs =
-        PageButton(QStringLiteral("学習ログに書き出す（xAPI）"), QStringLiteral("exportXapi"));
+        TallButton(QStringLiteral("学習ログに書き出す（xAPI）"), QStringLiteral("exportXapi"));
     files->addWidget(import);
     files->addWidget(logs);
     files->addStretch(1);
@@ -253,7 +238,8 @@ void ClassPage::SetTrips(const std::vector<TripSummary>& trips) {
 }
 
 void ClassPage::Show() {
-    const QString chosen = Chosen() ? Chosen()->id : QString();
+    const std::optional<ClassPupil> before = Chosen();
+    const QString chosen = before ? before->id : QString();
     shown_.clear();
     for (const ClassPupil& pupil : list_) {
         if (!pupil.retired || showRetired_->isChecked()) shown_.push_back(pupil);
@@ -287,7 +273,7 @@ void ClassPage::Show() {
             if (pupil.retired) item->setForeground(Qt::gray);
             table_->setItem(row, column, item);
         }
-        table_->item(row, 0)->setIcon(PupilIcon(pupil));
+        table_->item(row, 0)->setIcon(QIcon(PupilPicture(pupil.photo, pupil.mark)));
         table_->item(row, 0)->setToolTip(QStringLiteral("しるし：") + MarkName(pupil.mark));
         if (pupil.id == chosen) table_->selectRow(row);
     }

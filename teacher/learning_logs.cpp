@@ -157,6 +157,13 @@ std::vector<QJsonObject> TripStatements(const TripRecord& trip, const QString& h
     return statements;
 }
 
+int WriteLearningLogs(TeacherRecord& record, const QString& path, const QString& homePage,
+                      QString* problem) {
+    LearningLogFile logs(path, homePage, record.ClassPupils());
+    record.EachTrip([&](std::vector<TripRecord>&& trips) { logs.Add(trips); });
+    return logs.Finish(problem) ? logs.Statements() : -1;
+}
+
 LearningLogFile::LearningLogFile(const QString& path, QString homePage,
                                  std::vector<ClassPupil> list)
     : file_(path, "["), homePage_(std::move(homePage)), list_(std::move(list)) {}

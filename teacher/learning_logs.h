@@ -27,6 +27,11 @@ bool IsHomePage(const QString& homePage);
 std::vector<QJsonObject> TripStatements(const TripRecord& trip, const QString& homePage,
                                         const std::vector<ClassPupil>& list);
 
+// Every trip `record` holds as learning logs at `path`: the number of statements, or -1 with the
+// problem when the file could not be written. Throws RecordFailure.
+int WriteLearningLogs(TeacherRecord& record, const QString& path, const QString& homePage,
+                      QString* problem);
+
 // The statements written to a file a few trips at a time; what was at `path` is replaced only
 // when Finish() succeeds.
 class LearningLogFile {

@@ -3,13 +3,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
-#include <QUuid>
 #include <iostream>
 #include <vector>
 
 #include "platform/desktop_services.h"
 #include "platform/screen_scale.h"
-#include "record/class_import.h"
 #include "record/class_settings.h"
 #include "teacher/learning_logs.h"
 #include "teacher/pin_dialog.h"
@@ -41,23 +39,19 @@ int ExportCsv(const QString& path) {
 }
 
 int ImportClass(const QString& path) {
-    const ClassFile file = ReadClassFile(path);
-    if (!file.problem.isEmpty()) return Fail(path + QStringLiteral(": ") + file.problem);
     TeacherRecord record(LoadClassSettings());
     try {
-        const std::vector<ClassPupil> changed =
-            MergeIntoClass(record.ClassPupils(), file.pupils,
-                           [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
-        if (!changed.empty()) record.SaveClassPupils(changed);
+        QString problem;
+        const std::size_t changed = record.ImportClass(path, &problem);
+        if (!problem.isEmpty()) return Fail(path + QStringLiteral(": ") + problem);
         const QString done =
-            changed.empty()
-                ? QStringLiteral(
-                      "%1: 学級名簿はこのファイルのとおりでした。何も変えていません（%2）")
-                      .arg(path, record.Where())
-                : QStringLiteral("%1: 学級名簿の %2 人を加えたり変えたりしました（%3）")
-                      .arg(path)
-                      .arg(changed.size())
-                      .arg(record.Where());
+            changed == 0 ? QStringLiteral(
+                               "%1: 学級名簿はこのファイルのとおりでした。何も変えていません（%2）")
+                               .arg(path, record.Where())
+                         : QStringLiteral("%1: 学級名簿の %2 人を加えたり変えたりしました（%3）")
+                               .arg(path)
+                               .arg(changed)
+                               .arg(record.Where());
         std::cout << done.toStdString() << std::endl;
         return 0;
     } catch (const RecordFailure& failure) {
@@ -74,11 +68,10 @@ int ExportLearningLogs(const QString& path) {
     }
     TeacherRecord record(settings);
     try {
-        LearningLogFile logs(path, settings.homePage, record.ClassPupils());
-        record.EachTrip([&](std::vector<TripRecord>&& trips) { logs.Add(trips); });
-        if (QString problem; !logs.Finish(&problem)) return Fail(problem);
-        std::cout << logs.Statements() << " statements written to " << path.toStdString()
-                  << std::endl;
+        QString problem;
+        const int statements = WriteLearningLogs(record, path, settings.homePage, &problem);
+        if (statements < 0) return Fail(problem);
+        std::cout << statements << " statements written to " << path.toStdString() << std::endl;
         return 0;
     } catch (const RecordFailure& failure) {
         return Fail(QString::fromUtf8(failure.what()));

@@ -4,11 +4,13 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStringList>
+#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "common/store.h"
+#include "record/class_import.h"
 #include "record/pending_records.h"
 #include "record/record_store.h"
 #include "record/trip_events.h"
@@ -191,6 +193,19 @@ void TeacherRecord::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
         record.SaveClassPupils(pupils);
         return 0;
     });
+}
+
+std::size_t TeacherRecord::ImportClass(const QString& path, QString* problem) {
+    const ClassFile file = ReadClassFile(path);
+    if (!file.problem.isEmpty()) {
+        *problem = file.problem;
+        return 0;
+    }
+    const std::vector<ClassPupil> changed = MergeIntoClass(ClassPupils(), file.pupils, [] {
+        return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    });
+    if (!changed.empty()) SaveClassPupils(changed);
+    return changed.size();
 }
 
 int TeacherRecord::UnsentHere() const {

@@ -48,6 +48,9 @@ public:
     // Throw RecordFailure.
     std::vector<ClassPupil> ClassPupils();
     void SaveClassPupils(const std::vector<ClassPupil>& pupils);
+    // Takes in the class list file at `path`, all or nothing: the number of pupils added or
+    // changed, or the file's problem in `problem` (and nothing changed). Throws RecordFailure.
+    std::size_t ImportClass(const QString& path, QString* problem);
     // Records on this computer the server has not confirmed yet (0 without a server).
     int UnsentHere() const;
 

@@ -18,14 +18,12 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTime>
-#include <QUuid>
 #include <QVBoxLayout>
 #include <set>
 
 #include "assets/school_name.h"
 #include "platform/desktop_services.h"
 #include "platform/message_line.h"
-#include "record/class_import.h"
 #include "record/school_server.h"
 #include "record/trip_recorder.h"
 #include "shops/shop_names.h"
@@ -34,6 +32,7 @@
 #include "teacher/pin_dialog.h"
 #include "teacher/progress_plot.h"
 #include "teacher/pupil_report.h"
+#include "teacher/tall_controls.h"
 #include "teacher/teacher_words.h"
 #include "teacher/trip_story.h"
 
@@ -41,17 +40,10 @@ namespace minaton {
 
 namespace {
 
-constexpr int kTallControl = 44;
 constexpr int kWeeksShown = 12;
 
 const QString kEveryone = QStringLiteral("（全員）");
 const QString kEveryShop = QStringLiteral("（すべての売り場）");
-
-QPushButton* Button(const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setMinimumHeight(kTallControl);
-    return button;
-}
 
 QDateEdit* DateBox(const QString& name, QDate date) {
     auto* box = new QDateEdit(date);
@@ -312,11 +304,11 @@ QWidget* TeacherWindow::SearchPage() {
     foundTimeline_->setObjectName(QStringLiteral("foundTimeline"));
     layout->addWidget(ListAbove(foundList_, foundTimeline_), 1);
     auto* actions = new QHBoxLayout;
-    auto* csv = Button(QStringLiteral("CSVに書き出す"));
+    auto* csv = TallButton(QStringLiteral("CSVに書き出す"));
     csv->setObjectName(QStringLiteral("exportCsv"));
-    auto* pdf = Button(QStringLiteral("報告書（PDF）"));
+    auto* pdf = TallButton(QStringLiteral("報告書（PDF）"));
     pdf->setObjectName(QStringLiteral("exportPdf"));
-    auto* erase = Button(QStringLiteral("児童生徒の記録を消す"));
+    auto* erase = TallButton(QStringLiteral("児童生徒の記録を消す"));
     erase->setObjectName(QStringLiteral("deletePupil"));
     // The report tells every trip after its summary, unless the teacher asks for less.
     summaryOnly_ = new QCheckBox(QStringLiteral("まとめだけ"));
@@ -384,9 +376,9 @@ QWidget* TeacherWindow::RunningPage() {
     runningNote_->setObjectName(QStringLiteral("runningNote"));
     layout->addWidget(runningNote_);
     auto* actions = new QHBoxLayout;
-    auto* refresh = Button(QStringLiteral("一覧を新しくする"));
+    auto* refresh = TallButton(QStringLiteral("一覧を新しくする"));
     refresh->setObjectName(QStringLiteral("refreshRunning"));
-    auto* end = Button(QStringLiteral("終わらせる"));
+    auto* end = TallButton(QStringLiteral("終わらせる"));
     end->setObjectName(QStringLiteral("endProgram"));
     actions->addWidget(refresh);
     actions->addStretch(1);
@@ -441,9 +433,9 @@ QWidget* TeacherWindow::SettingsPage() {
     note->setWordWrap(true);
     layout->addWidget(note);
     auto* actions = new QHBoxLayout;
-    auto* save = Button(QStringLiteral("設定を保存する"));
+    auto* save = TallButton(QStringLiteral("設定を保存する"));
     save->setObjectName(QStringLiteral("saveSettings"));
-    auto* pin = Button(QStringLiteral("暗証番号を変える"));
+    auto* pin = TallButton(QStringLiteral("暗証番号を変える"));
     pin->setObjectName(QStringLiteral("changePin"));
     // What the administrator's file holds is shown, never changed here.
     const HeldBySystem& held = settings_.held;
@@ -536,19 +528,15 @@ void TeacherWindow::ImportClassList() {
     if (path.isEmpty()) return;
     reader_->Ask<QString>(
         [path](TeacherRecord& record) {
-            const ClassFile file = ReadClassFile(path);
-            if (!file.problem.isEmpty()) {
-                return QStringLiteral("名簿を読み込めませんでした（何も変えていません）: ") +
-                       file.problem;
-            }
             try {
-                const std::vector<ClassPupil> changed = MergeIntoClass(
-                    record.ClassPupils(), file.pupils,
-                    [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
-                if (changed.empty()) return QStringLiteral("名簿は、このファイルのとおりでした。");
-                record.SaveClassPupils(changed);
-                return QStringLiteral("名簿の %1 人を加えたり変えたりしました。")
-                    .arg(changed.size());
+                QString problem;
+                const std::size_t changed = record.ImportClass(path, &problem);
+                if (!problem.isEmpty()) {
+                    return QStringLiteral("名簿を読み込めませんでした（何も変えていません）: ") +
+                           problem;
+                }
+                if (changed == 0) return QStringLiteral("名簿は、このファイルのとおりでした。");
+                return QStringLiteral("名簿の %1 人を加えたり変えたりしました。").arg(changed);
             } catch (const std::exception& failure) {
                 return QStringLiteral("名簿を読み込めませんでした。") +
                        ForTeacher(QString::fromUtf8(failure.what()));
@@ -575,13 +563,11 @@ void TeacherWindow::ExportLearningLogs() {
     reader_->Ask<QString>(
         [path, homePage = settings_.homePage](TeacherRecord& record) {
             try {
-                LearningLogFile logs(path, homePage, record.ClassPupils());
-                record.EachTrip([&](std::vector<TripRecord>&& trips) { logs.Add(trips); });
-                if (QString problem; !logs.Finish(&problem)) {
-                    return QStringLiteral("書き出せませんでした: ") + problem;
-                }
+                QString problem;
+                const int statements = WriteLearningLogs(record, path, homePage, &problem);
+                if (statements < 0) return QStringLiteral("書き出せませんでした: ") + problem;
                 return QStringLiteral("学習ログ（%1 件）を書き出しました: %2")
-                    .arg(QString::number(logs.Statements()), path);
+                    .arg(QString::number(statements), path);
             } catch (const std::exception& failure) {
                 return QStringLiteral("書き出せませんでした。") +
                        ForTeacher(QString::fromUtf8(failure.what()));
