@@ -49,9 +49,7 @@ int ImportClass(const QString& path) {
                                "%1: 学級名簿はこのファイルのとおりでした。何も変えていません（%2）")
                                .arg(path, record.Where())
                          : QStringLiteral("%1: 学級名簿の %2 人を加えたり変えたりしました（%3）")
-                               .arg(path)
-                               .arg(changed)
-                               .arg(record.Where());
+                               .arg(path, QString::number(changed), record.Where());
         std::cout << done.toStdString() << std::endl;
         return 0;
     } catch (const RecordFailure& failure) {
