@@ -8,8 +8,8 @@
 namespace minaton {
 
 // Screens are named by their form names. In a shop Form1 and Form3..Form10 are category
-// screens, Form11 the budget screen and Form2 the register; in the launcher Form1 is the title
-// screen and Form2 the instructions.
+// screens, Form11 the budget screen, Form2 the register and Form12 the errand card; in the
+// launcher Form1 is the title screen and Form2 the instructions.
 enum class ScreenName {
     Form1 = 1,
     Form2,
@@ -21,7 +21,8 @@ enum class ScreenName {
     Form8,
     Form9,
     Form10,
-    Form11
+    Form11,
+    Form12
 };
 
 QString FormName(ScreenName screen);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "record/errand_cards.h"
 #include "record/record_problems.h"
 #include "record/record_store.h"
 #include "record/school_server.h"
@@ -165,7 +166,9 @@ std::optional<std::vector<ClassPupil>> ClassListFromServer(const QString& servic
                                                            const QString& record) {
     std::vector<ClassPupil> list;
     try {
-        list = SchoolServer(service).ClassPupils();
+        SchoolServer server(service);
+        list = server.ClassPupils();
+        KeepPracticeFrom(server, record);
     } catch (const RecordFailure& failure) {
         ReportRecordProblem(QString::fromUtf8(failure.what()));
         return std::nullopt;

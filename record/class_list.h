@@ -59,8 +59,9 @@ void WriteClassPupils(const QSqlDatabase& database, const std::vector<ClassPupil
 // The pupils on the tiles of this computer: the class list kept in the record at `record`;
 // none when there is no record or it cannot be read.
 std::vector<ClassPupil> ClassListHere(const QString& record);
-// The school server's class list, kept in the record at `record` for when the server is away;
-// nothing when the server cannot be read or keeps no list.
+// The school server's class list, kept in the record at `record` for when the server is away
+// with the teacher's errand cards and register levels, which the shops read there; nothing when
+// the server cannot be read or keeps no list.
 std::optional<std::vector<ClassPupil>> ClassListFromServer(const QString& service,
                                                            const QString& record);
 

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,8 +12,10 @@
 #include <set>
 
 #include "record/class_list.h"
+#include "record/errand_cards.h"
 #include "record/record_files.h"
 #include "record/sql_statement.h"
+#include "record/trip_events.h"
 #include "record/trip_record.h"
 
 namespace minaton {
@@ -77,8 +80,22 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " position INTEGER NOT NULL,"
         " retired INTEGER NOT NULL DEFAULT 0)",
     },
+    {
+        // What the teacher sets for the practice. A card's items and pupils are JSON arrays;
+        // a level of the pupil "" is the class's.
+        "CREATE TABLE errand_cards ("
+        " id TEXT PRIMARY KEY,"
+        " name TEXT NOT NULL,"
+        " shop TEXT NOT NULL,"
+        " items TEXT NOT NULL,"
+        " budget INTEGER,"
+        " pupils TEXT NOT NULL,"
+        " position INTEGER NOT NULL,"
+        " withdrawn INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE register_levels (pupil_id TEXT PRIMARY KEY, offered INTEGER NOT NULL)",
+    },
 };
-static_assert(kRecordSchemaVersion == 3);
+static_assert(kRecordSchemaVersion == 4);
 
 QString Stamp(const QDateTime& time) {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
@@ -432,6 +449,59 @@ void RecordStore::ReplaceClassPupils(const std::vector<ClassPupil>& pupils) {
         WriteClassPupils(database, pupils, Fail);
         return 0;
     });
+}
+
+std::vector<ErrandCard> RecordStore::ErrandCards() const {
+    return ReadErrandCards(QSqlDatabase::database(connection_, false), Fail);
+}
+
+void RecordStore::SaveErrandCards(const std::vector<ErrandCard>& cards) {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    Writing(database, [&] {
+        WriteErrandCards(database, cards, Fail);
+        return 0;
+    });
+}
+
+std::vector<RegisterLevel> RecordStore::RegisterLevels() const {
+    return ReadRegisterLevels(QSqlDatabase::database(connection_, false), Fail);
+}
+
+void RecordStore::SaveRegisterLevels(const std::vector<RegisterLevel>& levels) {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    Writing(database, [&] {
+        WriteRegisterLevels(database, levels, Fail);
+        return 0;
+    });
+}
+
+void RecordStore::ReplacePractice(const std::vector<ErrandCard>& cards,
+                                  const std::vector<RegisterLevel>& levels) {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    Writing(database, [&] {
+        Run(database, "DELETE FROM errand_cards");
+        Run(database, "DELETE FROM register_levels");
+        WriteErrandCards(database, cards, Fail);
+        WriteRegisterLevels(database, levels, Fail);
+        return 0;
+    });
+}
+
+std::set<QString> RecordStore::ErrandCardsDone(const QString& pupil, const QString& pupilId) const {
+    QSqlQuery rows = Run(QSqlDatabase::database(connection_, false),
+                         "SELECT e.detail FROM events e JOIN trips t ON t.id = e.trip_id "
+                         "WHERE e.kind = ? AND (t.pupil_id = ? OR (? = '' AND t.pupil = ?))",
+                         {trip_events::kErrandChecked, pupilId.isNull() ? QString("") : pupilId,
+                          pupilId.isNull() ? QString("") : pupilId, pupil});
+    std::set<QString> done;
+    while (rows.next()) {
+        const QJsonObject detail =
+            QJsonDocument::fromJson(rows.value(0).toString().toUtf8()).object();
+        if (detail.value(QStringLiteral("matched")).toBool()) {
+            done.insert(detail.value(QStringLiteral("card")).toString());
+        }
+    }
+    return done;
 }
 
 QString RecordStore::Note(const QString& key) const {

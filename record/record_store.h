@@ -7,12 +7,15 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
 namespace minaton {
 
 struct ClassPupil;
+struct ErrandCard;
+struct RegisterLevel;
 struct ReadMark;
 struct RowSink;
 struct TripRecord;
@@ -22,7 +25,7 @@ inline const QString kRecordFile = QStringLiteral("learning-record.sqlite");
 
 // The layout of the record this build writes (PRAGMA user_version); older ones are brought up
 // to it when opened.
-inline constexpr int kRecordSchemaVersion = 3;
+inline constexpr int kRecordSchemaVersion = 4;
 
 class RecordFailure : public std::runtime_error {
 public:
@@ -119,6 +122,18 @@ public:
     void SaveClassPupils(const std::vector<ClassPupil>& pupils);
     // The list made exactly `pupils` (the school server's, kept here for when it is away).
     void ReplaceClassPupils(const std::vector<ClassPupil>& pupils);
+
+    // The teacher's errand cards and register levels; those changed, all or none; and both made
+    // exactly the school server's. Throw RecordFailure.
+    std::vector<ErrandCard> ErrandCards() const;
+    void SaveErrandCards(const std::vector<ErrandCard>& cards);
+    std::vector<RegisterLevel> RegisterLevels() const;
+    void SaveRegisterLevels(const std::vector<RegisterLevel>& levels);
+    void ReplacePractice(const std::vector<ErrandCard>& cards,
+                         const std::vector<RegisterLevel>& levels);
+    // The cards the pupil bought as they asked, on a trip of theirs kept here: by the class
+    // list's id when there is one, else by name.
+    std::set<QString> ErrandCardsDone(const QString& pupil, const QString& pupilId) const;
 
     // A small note kept in the record ("server-deletions": the last deletion applied).
     QString Note(const QString& key) const;

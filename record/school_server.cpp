@@ -285,12 +285,25 @@ QString SchoolServer::TripColumns() const {
                : QStringLiteral("id::text, pupil, computer, shop, started_at, NULL::text");
 }
 
-void SchoolServer::NeedClassList() const {
-    if (tables_ >= kClassListSchemaVersion) return;
-    throw RecordFailure(QStringLiteral("school server: its tables keep no class list before "
-                                       "version %1; run server_schema.sql on it again")
-                            .arg(kClassListSchemaVersion)
+void SchoolServer::NeedTables(int version, const char* what) const {
+    if (tables_ >= version) return;
+    throw RecordFailure(QStringLiteral("school server: its tables keep no %1 before "
+                                       "version %2; run server_schema.sql on it again")
+                            .arg(QString::fromLatin1(what))
+                            .arg(version)
                             .toStdString());
+}
+
+void SchoolServer::Writing(const std::function<void(const QSqlDatabase&)>& write) {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
+    try {
+        write(database);
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
 }
 
 std::vector<ClassPupil> SchoolServer::ClassPupils() const {
@@ -300,16 +313,28 @@ std::vector<ClassPupil> SchoolServer::ClassPupils() const {
 }
 
 void SchoolServer::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
-    NeedClassList();
-    QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
-    try {
-        WriteClassPupils(database, pupils, Fail);
-    } catch (...) {
-        database.rollback();
-        throw;
-    }
-    if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
+    NeedTables(kClassListSchemaVersion, "class list");
+    Writing([&](const QSqlDatabase& database) { WriteClassPupils(database, pupils, Fail); });
+}
+
+std::vector<ErrandCard> SchoolServer::ErrandCards() const {
+    if (tables_ < kPracticeSchemaVersion) return {};
+    return ReadErrandCards(QSqlDatabase::database(connection_, false), Fail);
+}
+
+std::vector<RegisterLevel> SchoolServer::RegisterLevels() const {
+    if (tables_ < kPracticeSchemaVersion) return {};
+    return ReadRegisterLevels(QSqlDatabase::database(connection_, false), Fail);
+}
+
+void SchoolServer::SaveErrandCards(const std::vector<ErrandCard>& cards) {
+    NeedTables(kPracticeSchemaVersion, "errand cards");
+    Writing([&](const QSqlDatabase& database) { WriteErrandCards(database, cards, Fail); });
+}
+
+void SchoolServer::SaveRegisterLevels(const std::vector<RegisterLevel>& levels) {
+    NeedTables(kPracticeSchemaVersion, "register levels");
+    Writing([&](const QSqlDatabase& database) { WriteRegisterLevels(database, levels, Fail); });
 }
 
 int SendUnsent(RecordStore& local, SchoolServer& server, std::set<QString>* refused,

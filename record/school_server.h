@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <set>
 #include <vector>
 
 #include "record/class_list.h"
+#include "record/errand_cards.h"
 #include "record/record_store.h"
 #include "record/trip_record.h"
 
@@ -18,6 +20,7 @@ namespace minaton {
 // those that keep the class list: a server not yet brought up to them still takes the trips.
 inline constexpr int kServerSchemaVersion = 2;
 inline constexpr int kClassListSchemaVersion = 3;
+inline constexpr int kPracticeSchemaVersion = 4;  // errand cards and register levels
 
 // Whether `service` can only name a service (letters, digits, "-", "_", "."), and never add
 // other connection settings.
@@ -65,11 +68,19 @@ public:
     // kept by the teachers' (not in such tables). Throw RecordFailure.
     std::vector<ClassPupil> ClassPupils() const;
     void SaveClassPupils(const std::vector<ClassPupil>& pupils);
+    // The errand cards and register levels, likewise (none from tables older than
+    // kPracticeSchemaVersion). Throw RecordFailure.
+    std::vector<ErrandCard> ErrandCards() const;
+    std::vector<RegisterLevel> RegisterLevels() const;
+    void SaveErrandCards(const std::vector<ErrandCard>& cards);
+    void SaveRegisterLevels(const std::vector<RegisterLevel>& levels);
 
 private:
     // The trip's columns as TripOf reads them, from `table`.
     QString TripColumns() const;
-    void NeedClassList() const;
+    void NeedTables(int version, const char* what) const;
+    // Runs `write` in one transaction.
+    void Writing(const std::function<void(const QSqlDatabase&)>& write);
 
     QString connection_;
     int tables_ = 0;  // the version of the server's tables

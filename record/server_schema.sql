@@ -1,4 +1,4 @@
--- The learning record on a school server (PostgreSQL), schema version 3. Run as the database's
+-- The learning record on a school server (PostgreSQL), schema version 4. Run as the database's
 -- owner, on a new database or on one made by an earlier version (its rows are kept; running it
 -- again changes nothing):
 --   psql -d minaton -f server_schema.sql
@@ -8,8 +8,8 @@
 -- or, instead of the shared minaton_pc, a login for each computer named after its host name, which
 -- may add only that computer's trips:
 --   CREATE ROLE "pc-01" LOGIN PASSWORD '…' IN ROLE minaton_computers;
--- The pupils' computers may only add records and read the class list; only the teacher's role may
--- read or delete records, and keep the class list. A
+-- The pupils' computers may only add records and read the class list, the errand cards and the
+-- register levels; only the teacher's role may read or delete records, and keep the others. A
 -- pupil's records go with SELECT minaton_delete_pupil('name'), which also keeps out that pupil's
 -- older trips still on their way from a computer.
 
@@ -118,6 +118,26 @@ BEGIN
             retired boolean NOT NULL DEFAULT false
         );
         UPDATE minaton_schema SET version = 3;
+    END IF;
+
+    IF current_version < 4 THEN
+        -- What the teacher sets for the practice. A card's items and pupils are JSON arrays; the
+        -- level of the pupil '' is the class's.
+        CREATE TABLE errand_cards (
+            id text PRIMARY KEY,
+            name text NOT NULL,
+            shop text NOT NULL,
+            items text NOT NULL,
+            budget integer,
+            pupils text NOT NULL,
+            position integer NOT NULL,
+            withdrawn boolean NOT NULL DEFAULT false
+        );
+        CREATE TABLE register_levels (
+            pupil_id text PRIMARY KEY,
+            offered integer NOT NULL
+        );
+        UPDATE minaton_schema SET version = 4;
     END IF;
 END
 $$;
@@ -297,7 +317,8 @@ DECLARE
     shift interval;
 BEGIN
     IF NEW.kind NOT IN ('budget-set', 'budget-refused', 'category-left', 'quantity-refused',
-                        'over-budget', 'payment', 'trip-ended') THEN
+                        'over-budget', 'payment', 'trip-ended', 'errand-shown',
+                        'errand-checked') THEN
         PERFORM minaton_refuse('kind', 'kind must be one of the kinds of event of a trip');
     END IF;
     IF jsonb_typeof(NEW.detail) <> 'object' OR octet_length(NEW.detail::text) > 65536 THEN
@@ -401,6 +422,65 @@ DROP TRIGGER IF EXISTS class_pupils_guard ON class_pupils;
 CREATE TRIGGER class_pupils_guard BEFORE INSERT OR UPDATE ON class_pupils
     FOR EACH ROW EXECUTE FUNCTION minaton_guard_class_pupil();
 
+CREATE OR REPLACE FUNCTION minaton_guard_errand_card() RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path = pg_catalog, public, pg_temp
+AS $$
+DECLARE
+    lines jsonb;
+BEGIN
+    IF NOT char_length(NEW.id) BETWEEN 1 AND 100 OR NEW.id ~ '[\u0001-\u001f\u007f-\u009f]' THEN
+        PERFORM minaton_refuse('id', 'id must be 1 to 100 characters, no control characters');
+    END IF;
+    IF NOT char_length(btrim(NEW.name)) BETWEEN 1 AND 60
+            OR NEW.name ~ '[\u0001-\u001f\u007f-\u009f]' THEN
+        PERFORM minaton_refuse('name', 'name must be 1 to 60 characters, no control characters');
+    END IF;
+    IF NEW.shop !~ '^[a-z0-9_-]{1,40}$' THEN
+        PERFORM minaton_refuse('shop', 'shop must be a program''s name');
+    END IF;
+    BEGIN
+        lines := NEW.items::jsonb;
+    EXCEPTION WHEN others THEN
+        lines := NULL;
+    END;
+    IF lines IS NULL OR jsonb_typeof(lines) <> 'array' OR jsonb_array_length(lines) NOT BETWEEN 1 AND 8
+            OR octet_length(NEW.items) > 8192 THEN
+        PERFORM minaton_refuse('items', 'items must be a JSON array of 1 to 8 lines');
+    END IF;
+    IF NEW.budget IS NOT NULL AND NEW.budget NOT BETWEEN 1 AND 1000000 THEN
+        PERFORM minaton_refuse('budget', 'budget must be from 1 to 1000000');
+    END IF;
+    IF octet_length(NEW.pupils) > 65536 THEN
+        PERFORM minaton_refuse('pupils', 'pupils must be at most 65536 bytes');
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+DROP TRIGGER IF EXISTS errand_cards_guard ON errand_cards;
+CREATE TRIGGER errand_cards_guard BEFORE INSERT OR UPDATE ON errand_cards
+    FOR EACH ROW EXECUTE FUNCTION minaton_guard_errand_card();
+
+CREATE OR REPLACE FUNCTION minaton_guard_register_level() RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path = pg_catalog, public, pg_temp
+AS $$
+BEGIN
+    IF char_length(NEW.pupil_id) > 100 OR NEW.pupil_id ~ '[\u0001-\u001f\u007f-\u009f]' THEN
+        PERFORM minaton_refuse('pupil_id', 'pupil_id must be at most 100 characters');
+    END IF;
+    IF NEW.offered NOT BETWEEN 1 AND 511 THEN
+        PERFORM minaton_refuse('offered', 'offered must offer one to all nine coins and notes');
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+DROP TRIGGER IF EXISTS register_levels_guard ON register_levels;
+CREATE TRIGGER register_levels_guard BEFORE INSERT OR UPDATE ON register_levels
+    FOR EACH ROW EXECUTE FUNCTION minaton_guard_register_level();
+
 -- A row's time on the server's clock: the sending computer's clock was off by the time between
 -- its sending and the server's receiving.
 CREATE OR REPLACE VIEW trips_on_server_clock AS
@@ -440,14 +520,15 @@ CREATE POLICY teachers_delete ON events FOR DELETE TO minaton_teachers USING (tr
 
 -- Every right is given afresh, so that a database of an earlier version ends up with these alone.
 REVOKE ALL ON trips, events, deletions, deleted_trips, minaton_schema, trips_on_server_clock,
-    events_on_server_clock, class_pupils FROM PUBLIC, minaton_pupils, minaton_teachers, minaton_computers;
+    events_on_server_clock, class_pupils, errand_cards, register_levels
+    FROM PUBLIC, minaton_pupils, minaton_teachers, minaton_computers;
 REVOKE ALL ON SEQUENCE deletions_id_seq FROM PUBLIC, minaton_pupils, minaton_teachers,
     minaton_computers;
 REVOKE ALL ON FUNCTION minaton_refuse(text, text), minaton_by_owner(), minaton_pupil_digest(text),
     minaton_clock_shift(timestamptz), minaton_check_time(text, timestamptz, interval),
     minaton_check_payment(jsonb), minaton_guard_trip(), minaton_guard_event(),
     minaton_bound_statement(), minaton_trip_computer(uuid), minaton_delete_pupil(text),
-    minaton_guard_class_pupil()
+    minaton_guard_class_pupil(), minaton_guard_errand_card(), minaton_guard_register_level()
     FROM PUBLIC, minaton_pupils, minaton_teachers, minaton_computers;
 
 GRANT USAGE ON SCHEMA public TO minaton_pupils, minaton_teachers;
@@ -463,5 +544,8 @@ GRANT SELECT ON minaton_schema, deletions TO minaton_pupils, minaton_teachers;
 -- deleted, so that their trips keep a name.
 GRANT SELECT ON class_pupils TO minaton_pupils, minaton_teachers;
 GRANT INSERT, UPDATE ON class_pupils TO minaton_teachers;
+-- So is what the teacher sets for the practice; a card no longer given is withdrawn.
+GRANT SELECT ON errand_cards, register_levels TO minaton_pupils, minaton_teachers;
+GRANT INSERT, UPDATE ON errand_cards, register_levels TO minaton_teachers;
 
 COMMIT;

@@ -115,6 +115,44 @@ QString PaymentSentence(const QJsonObject& detail) {
         .arg(Handed(detail), Yen(detail.value(Key("handed")).toDouble()), result);
 }
 
+// "【りんご】 2、【パン】 1"
+QString CardLines(const QJsonObject& detail) {
+    QStringList lines;
+    for (const QJsonValue& value : detail.value(Key("items")).toArray()) {
+        const QJsonObject line = value.toObject();
+        lines << Text(line, "item") + QLatin1Char(' ') + Number(line, "count");
+    }
+    return lines.join(QStringLiteral("、"));
+}
+
+QString ErrandShownSentence(const QJsonObject& detail) {
+    const QJsonValue budget = detail.value(Key("budget"));
+    return QStringLiteral("おつかいメモ「%1」を見ました（%2、予算 %3）。")
+        .arg(Text(detail, "name"), CardLines(detail),
+             budget.isDouble() ? QString::number(budget.toInt()) + QStringLiteral(" 円")
+                               : QStringLiteral("自分で決める"));
+}
+
+QString ErrandCheckedSentence(const QJsonObject& detail) {
+    if (detail.value(Key("matched")).toBool()) {
+        return QStringLiteral("おつかいメモ「%1」のとおりに買えました。").arg(Text(detail, "name"));
+    }
+    QStringList differences;
+    for (const char* part : {"items", "extras"}) {
+        for (const QJsonValue& value : detail.value(Key(part)).toArray()) {
+            const QJsonObject line = value.toObject();
+            const int wanted = line.value(Key("wanted")).toInt();
+            const int bought = line.value(Key("bought")).toInt();
+            if (wanted == bought) continue;
+            differences << QStringLiteral("%1 はメモ %2、買ったのは %3")
+                               .arg(Text(line, "item"), QString::number(wanted),
+                                    QString::number(bought));
+        }
+    }
+    return QStringLiteral("おつかいメモ「%1」とちがう買い物でした（%2）。")
+        .arg(Text(detail, "name"), differences.join(QStringLiteral("、")));
+}
+
 QString TripEndedSentence(const QJsonObject& detail) {
     if (detail.value(Key("complete")).toBool()) return QStringLiteral("終わりました。");
     return QStringLiteral("途中で終わりました（%1）。").arg(Text(detail, "how"));
@@ -169,6 +207,37 @@ TripEvent Payment(const std::vector<HandedCount>& counts, double handed, std::in
              {QStringLiteral("change"), change}}};
 }
 
+TripEvent ErrandShown(const ErrandCard& card) {
+    QJsonArray lines;
+    for (const ErrandLine& line : card.lines) {
+        lines.append(QJsonObject{{QStringLiteral("item"), line.item},
+                                 {QStringLiteral("count"), line.count}});
+    }
+    return {kErrandShown,
+            {{QStringLiteral("card"), card.id},
+             {QStringLiteral("name"), card.name},
+             {QStringLiteral("items"), lines},
+             {QStringLiteral("budget"), card.budget ? QJsonValue(*card.budget) : QJsonValue()}}};
+}
+
+TripEvent ErrandChecked(const ErrandCard& card, const ErrandMatch& match) {
+    const auto linesOf = [](const std::vector<ErrandMatch::Line>& lines) {
+        QJsonArray array;
+        for (const ErrandMatch::Line& line : lines) {
+            array.append(QJsonObject{{QStringLiteral("item"), line.item},
+                                     {QStringLiteral("wanted"), line.wanted},
+                                     {QStringLiteral("bought"), line.bought}});
+        }
+        return array;
+    };
+    return {kErrandChecked,
+            {{QStringLiteral("card"), card.id},
+             {QStringLiteral("name"), card.name},
+             {QStringLiteral("matched"), match.Matched()},
+             {QStringLiteral("items"), linesOf(match.lines)},
+             {QStringLiteral("extras"), linesOf(match.extras)}}};
+}
+
 TripEvent TripEnded(bool complete, const QString& how) {
     return {kTripEnded, {{QStringLiteral("complete"), complete}, {QStringLiteral("how"), how}}};
 }
@@ -181,6 +250,8 @@ std::span<const EventKind> Catalogue() {
         {kQuantityRefused, QStringLiteral("数の入力ちがい"), &QuantityRefusedSentence},
         {kOverBudget, QStringLiteral("予算オーバー"), &OverBudgetSentence},
         {kPayment, QStringLiteral("支払い"), &PaymentSentence},
+        {kErrandShown, QStringLiteral("おつかいメモ"), &ErrandShownSentence},
+        {kErrandChecked, QStringLiteral("メモとくらべた"), &ErrandCheckedSentence},
         {kTripEnded, QStringLiteral("終わり"), &TripEndedSentence},
     };
     return kinds;

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "record/errand_cards.h"
 #include "record/trip_log.h"
 
 namespace minaton::trip_events {
@@ -19,6 +20,10 @@ inline const QString kQuantityRefused = QStringLiteral("quantity-refused");
 inline const QString kOverBudget = QStringLiteral("over-budget");
 inline const QString kPayment = QStringLiteral("payment");
 inline const QString kTripEnded = QStringLiteral("trip-ended");
+// The teacher's errand card shown as the trip began, and the cart held against it after a
+// right payment.
+inline const QString kErrandShown = QStringLiteral("errand-shown");
+inline const QString kErrandChecked = QStringLiteral("errand-checked");
 
 // Why quantities were refused, and how a payment came out.
 inline const QString kNegative = QStringLiteral("negative");
@@ -50,6 +55,8 @@ TripEvent QuantityRefused(const QString& screen, const QString& category, const 
 TripEvent OverBudget(std::int32_t bill, std::int32_t budget);
 TripEvent Payment(const std::vector<HandedCount>& counts, double handed, std::int32_t bill,
                   const QString& outcome, std::int32_t change);
+TripEvent ErrandShown(const ErrandCard& card);
+TripEvent ErrandChecked(const ErrandCard& card, const ErrandMatch& match);
 // `complete` only after 終わり; `how` says how the trip ended otherwise.
 TripEvent TripEnded(bool complete, const QString& how);
 

@@ -19,22 +19,41 @@ const QString kFractionMessage = QStringLiteral("小数は不適です！");
 }  // namespace
 
 CategoryScreen::CategoryScreen(const ShopConfig& shop, const CategoryConfig& category,
-                               ScreenChanger& changer, PlatformServices& services, TripLog& log)
-    : Screen(CategoryForm(shop, category), changer, services),
+                               ScreenChanger& changer, PlatformServices& services, TripLog& log,
+                               ErrandOnTrip* errand)
+    : Screen(CategoryForm(shop, category, errand != nullptr), changer, services),
       shop_(shop),
       log_(log),
       category_(category),
+      errand_(errand),
       message_(FindMessageLine(category_controls::kMessage)) {
     using namespace category_controls;
     for (int i = 0; i < 8; ++i) {
         quantityBoxes_[i] = Find<TypingBox>(QuantityBox(i));
         connect(quantityBoxes_[i], &QLineEdit::textChanged, message_, &QLabel::clear);
     }
-    OnClick(kBack, [this] { Leave(shop_.BackTarget(category_)); });
+    OnClick(kBack, [this] { GoBack(); });
     OnClick(kNext, [this] {
         if (const auto next = shop_.NextTarget(category_)) Leave(*next);
     });
     OnClick(kCheckout, [this] { GoToRegister(); });
+    if (errand_ != nullptr) OnClick(kMemo, [this] { ShowCard(); });
+}
+
+void CategoryScreen::GoBack() {
+    const ScreenName target = shop_.BackTarget(category_);
+    // A budget the card sets is not asked: back from the first category is the card.
+    if (target == kBudgetScreen && errand_ != nullptr && errand_->card.budget) {
+        ShowCard();
+        return;
+    }
+    Leave(target);
+}
+
+void CategoryScreen::ShowCard() {
+    if (RefuseWrongQuantities()) return;
+    errand_->returnTo = category_.screen;
+    SaveAndGo(kErrandScreen);
 }
 
 void CategoryScreen::LoadCart() {

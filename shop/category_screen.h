@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/screen.h"
 #include "record/trip_events.h"
+#include "shop/errand_on_trip.h"
 #include "shop/shop_config.h"
 
 class QLabel;
@@ -16,8 +17,9 @@ namespace minaton {
 class CategoryScreen : public Screen {
     Q_OBJECT
 public:
+    // With `errand`, the screen has a メモ button that shows the card again.
     CategoryScreen(const ShopConfig& shop, const CategoryConfig& category, ScreenChanger& changer,
-                   PlatformServices& services, TripLog& log);
+                   PlatformServices& services, TripLog& log, ErrandOnTrip* errand = nullptr);
 
 private:
     enum class QuantityCheck { QuantitiesOk, NegativeQuantity, FractionalQuantity };
@@ -33,10 +35,14 @@ private:
     void SaveAndGo(ScreenName target);
     void Leave(ScreenName target);
     void GoToRegister();
+    void GoBack();
+    // Back to this screen once the pupil has read the card.
+    void ShowCard();
 
     const ShopConfig& shop_;
     TripLog& log_;
     const CategoryConfig& category_;
+    ErrandOnTrip* errand_;
     QLabel* message_;                            // Label6
     std::array<TypingBox*, 8> quantityBoxes_{};  // Text2(0) .. Text2(7)
 };

@@ -22,10 +22,13 @@ QString Slot(std::int64_t n) { return QString::fromStdString(SignSlotText(n)); }
 }  // namespace
 
 RegisterScreen::RegisterScreen(const ShopConfig& shop, ScreenChanger& changer,
-                               PlatformServices& services, TripLog& log, const QString& school)
-    : Screen(RegisterForm(shop, school), changer, services),
+                               PlatformServices& services, TripLog& log, const QString& school,
+                               std::uint16_t offered, const ErrandOnTrip* errand)
+    : Screen(RegisterForm(shop, school, offered, errand != nullptr), changer, services),
       shop_(shop),
       log_(log),
+      offered_(offered),
+      errand_(errand),
       mark_(FindMessageLine(register_controls::kMark)),
       firstLine_(FindMessageLine(register_controls::kFirstLine)),
       secondLine_(FindMessageLine(register_controls::kSecondLine)),
@@ -109,7 +112,12 @@ void RegisterScreen::OpenPayment() {
     SetCountsEnabled(true);
     SetTextColor(firstLine_, kBlue);
     ShowMessage(firstLine_, shop_.registerTexts.paymentPrompt);
-    counts_[0]->setFocus();
+    for (int row = 0; row < 9; ++row) {
+        if ((offered_ & (1u << row)) != 0) {
+            counts_[row]->setFocus();
+            break;
+        }
+    }
 }
 
 std::vector<trip_events::HandedCount> RegisterScreen::HandedCounts() const {
@@ -150,6 +158,35 @@ void RegisterScreen::CheckPayment() {
                       .arg(Slot(shiharai), Slot(otsuri)),
                   kThanks, kBlue);
     }
+    if (errand_ != nullptr) HoldCartAgainstCard();
+}
+
+std::map<QString, int> RegisterScreen::Bought() const {
+    std::map<QString, int> bought;
+    for (const CategoryConfig& category : shop_.categories) {
+        const CartFile cart = ReadCartFile(shop_.CartFile(category));
+        for (std::size_t slot = 0; slot < category.items.size(); ++slot) {
+            const int count = RoundToLong(LeadingNumber(cart.quantityTexts[slot]));
+            if (count != 0) bought[QString::fromUtf8(category.items[slot].name)] += count;
+        }
+    }
+    return bought;
+}
+
+void RegisterScreen::HoldCartAgainstCard() {
+    const ErrandMatch match = MatchCart(errand_->card, Bought());
+    log_.Note(trip_events::ErrandChecked(errand_->card, match));
+    QString sentence = QStringLiteral("「メモのとおりに買えました。」");
+    if (const ErrandMatch::Line* first = match.FirstDifference()) {
+        // Kindly: what the card asked for, not what went wrong.
+        sentence = first->wanted == 0
+                       ? QStringLiteral("「%1はメモにありませんでしたね。").arg(first->item)
+                       : QStringLiteral("「メモでは%1は %2 でしたね。")
+                             .arg(first->item, CountWithUnit(shop_, {first->item, first->wanted}));
+        sentence += match.Differences() > 1 ? QStringLiteral("ほかにもメモとちがう物があります。」")
+                                            : QStringLiteral("」");
+    }
+    ShowMessage(FindMessageLine(register_controls::kErrandLine), sentence);
 }
 
 void RegisterScreen::EndShopping() {

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 #include "assets/decoration.h"
 #include "platform/controls.h"
 #include "platform/screen.h"
 #include "record/trip_events.h"
+#include "shop/errand_on_trip.h"
 #include "shop/shop_config.h"
 
 class QLabel;
@@ -18,8 +20,11 @@ namespace minaton {
 class RegisterScreen : public Screen {
     Q_OBJECT
 public:
+    // Offers the coins and notes of `offered`; with `errand`, a right payment also says whether
+    // the cart is what the card asked for.
     RegisterScreen(const ShopConfig& shop, ScreenChanger& changer, PlatformServices& services,
-                   TripLog& log, const QString& school = kSchoolName);
+                   TripLog& log, const QString& school = kSchoolName,
+                   std::uint16_t offered = kEveryCoinAndNote, const ErrandOnTrip* errand = nullptr);
 
 private:
     void Opening() override { CheckBill(); }
@@ -34,9 +39,14 @@ private:
     void RefusePayment(std::int32_t budget);
     void OpenPayment();
     void EndShopping();
+    // The cart of the shop's own categories, by item.
+    std::map<QString, int> Bought() const;
+    void HoldCartAgainstCard();
 
     const ShopConfig& shop_;
     TripLog& log_;
+    const std::uint16_t offered_;
+    const ErrandOnTrip* errand_;
     QLabel* mark_;                        // Label2
     QLabel* firstLine_;                   // Label23
     QLabel* secondLine_;                  // Label3, or Label30 in the food court

@@ -1,5 +1,6 @@
 #include "shop/shop_config.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/store.h"
@@ -43,6 +44,26 @@ std::optional<ScreenName> ShopConfig::NextTarget(const CategoryConfig& category)
 
 const char* ShopConfig::CartFile(const CategoryConfig& category) const {
     return CartFamily::Family(cartFamily).cartFiles.at(static_cast<std::size_t>(category.cartSlot));
+}
+
+const ItemSlot* ShopConfig::ItemNamed(const QString& name) const {
+    for (const CategoryConfig& category : categories) {
+        for (const ItemSlot& item : category.items) {
+            if (QString::fromUtf8(item.name) == name) return &item;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<QString> ShopConfig::ItemNames() const {
+    std::vector<QString> names;
+    for (const CategoryConfig& category : categories) {
+        for (const ItemSlot& item : category.items) {
+            const QString name = QString::fromUtf8(item.name);
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+    }
+    return names;
 }
 
 }  // namespace minaton

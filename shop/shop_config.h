@@ -14,6 +14,8 @@ namespace minaton {
 
 inline constexpr ScreenName kRegisterScreen = ScreenName::Form2;
 inline constexpr ScreenName kBudgetScreen = ScreenName::Form11;
+// Only where the teacher gave the pupil an errand card for the shop.
+inline constexpr ScreenName kErrandScreen = ScreenName::Form12;
 
 enum class FocusOrder { A, B, C };
 
@@ -74,6 +76,10 @@ struct ShopConfig {
     ScreenName BackTarget(const CategoryConfig& category) const;
     std::optional<ScreenName> NextTarget(const CategoryConfig& category) const;
     const char* CartFile(const CategoryConfig& category) const;
+    // The item a screen names so ("【りんご】"), the first of its categories; null for none.
+    const ItemSlot* ItemNamed(const QString& name) const;
+    // Every item's name, each once, in the chain's order.
+    std::vector<QString> ItemNames() const;
 };
 
 }  // namespace minaton

@@ -15,36 +15,69 @@
 #include "record/trip_recorder.h"
 #include "shop/budget_screen.h"
 #include "shop/category_screen.h"
+#include "shop/errand_screen.h"
 #include "shop/forms/budget_form.h"
 #include "shop/forms/category_form.h"
+#include "shop/forms/errand_form.h"
 #include "shop/forms/register_form.h"
 #include "shop/register_screen.h"
 
 namespace minaton {
 
 ShopProgram::ShopProgram(const ShopConfig& shop, PlatformServices& services, TripLog& log,
-                         QString school)
-    : shop_(shop), services_(services), log_(log), school_(std::move(school)) {}
+                         QString school, const ShopPractice& practice)
+    : shop_(shop),
+      services_(services),
+      log_(log),
+      school_(std::move(school)),
+      offered_(IsOfferable(practice.offered) ? practice.offered : kEveryCoinAndNote) {
+    if (practice.card) errand_ = ErrandOnTrip{*practice.card};
+}
+
+void ShopProgram::Start() { GoToScreen(errand_ ? kErrandScreen : shop_.StartScreen()); }
 
 ScreenWindow* ShopProgram::BuildScreen(ScreenName target) {
+    ErrandOnTrip* errand = errand_ ? &*errand_ : nullptr;
     if (target == kBudgetScreen) return new BudgetScreen(shop_, *this, services_, log_);
-    if (target == kRegisterScreen)
-        return new RegisterScreen(shop_, *this, services_, log_, school_);
+    if (target == kRegisterScreen) {
+        return new RegisterScreen(shop_, *this, services_, log_, school_, offered_, errand);
+    }
+    if (target == kErrandScreen && errand != nullptr) {
+        return new ErrandScreen(shop_, *errand, *this, services_, log_);
+    }
     const CategoryConfig* category = shop_.Category(target);
     if (category == nullptr) {
         throw std::logic_error("the shop has no screen " + FormName(target).toStdString());
     }
-    return new CategoryScreen(shop_, *category, *this, services_, log_);
+    return new CategoryScreen(shop_, *category, *this, services_, log_, errand);
+}
+
+ShopPractice PracticeOfPupil(const ShopConfig& shop, const QString& program,
+                             const PupilOnTrip& pupil) {
+    return PracticeIn(kRecordFile, program, pupil,
+                      [&shop](const ErrandCard& card) { return FitsShop(card, shop); });
+}
+
+std::vector<FormTable> ShopForms(const ShopConfig& shop, const QString& school,
+                                 const ShopPractice& practice) {
+    const bool withErrand = practice.card.has_value();
+    std::vector<FormTable> tables{BudgetForm(shop),
+                                  RegisterForm(shop, school, practice.offered, withErrand)};
+    if (withErrand) tables.push_back(ErrandForm(shop, *practice.card));
+    for (const CategoryConfig& category : shop.categories) {
+        tables.push_back(CategoryForm(shop, category, withErrand));
+    }
+    return tables;
 }
 
 int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) {
     const ClassSettings settings = LoadClassSettings();
-    const auto forms = [&shop, &settings] {
-        std::vector<FormTable> tables{BudgetForm(shop), RegisterForm(shop, settings.School())};
-        for (const CategoryConfig& category : shop.categories) {
-            tables.push_back(CategoryForm(shop, category));
-        }
-        return tables;
+    const PupilOnTrip pupil = PupilFromLauncher(settings.Pupil());
+    // Read once the application is there to load the database's driver.
+    ShopPractice practice;
+    const auto forms = [&] {
+        practice = PracticeOfPupil(shop, QString::fromUtf8(program), pupil);
+        return ShopForms(shop, settings.School(), practice);
     };
     // The recorder goes first, as it wakes the sender.
     std::unique_ptr<RecordSender> sender;
@@ -64,14 +97,14 @@ int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) 
                 written = [&sender] { sender->Wake(); };
             }
             recorder = std::make_unique<TripRecorder>(kRecordFile, QString::fromUtf8(program),
-                                                      PupilFromLauncher(settings.Pupil()),
-                                                      ThisComputer(), written);
+                                                      pupil, ThisComputer(), written);
             BeforeFatalExit(
                 [&endTrip] { endTrip(QStringLiteral("エラー"), TripRecorder::kPatienceAtTheEnd); });
             BeforeSignalExit([&endTrip] {
                 endTrip(QStringLiteral("プログラムの終了"), TripRecorder::kPatienceOnASignal);
             });
-            auto flow = std::make_unique<ShopProgram>(shop, services, *recorder, settings.School());
+            auto flow = std::make_unique<ShopProgram>(shop, services, *recorder, settings.School(),
+                                                      practice);
             flow->Start();
             return std::unique_ptr<ScreenFlow>(std::move(flow));
         },

@@ -11,6 +11,7 @@
 #include "record/trip_events.h"
 #include "shop/forms/budget_form.h"
 #include "shop/forms/category_form.h"
+#include "shop/forms/errand_form.h"
 #include "shop/forms/register_form.h"
 #include "shop/shop_program.h"
 #include "tests/support/driving.h"
@@ -38,9 +39,10 @@ protected:
         dir.ResetFamily(1);
         dir.ResetFamily(2);
     }
-    void Start(const ShopConfig& config) {
+    void Start(const ShopConfig& config, const ShopPractice& practice = {}) {
         shop = &config;
-        program = std::make_unique<ShopProgram>(config, services, services.trip);
+        program =
+            std::make_unique<ShopProgram>(config, services, services.trip, kSchoolName, practice);
         program->Start();
     }
     ScreenWindow* Screen() {
@@ -267,6 +269,26 @@ TEST_F(ShopFlowTest, EveryKindTheScreensNoteIsOneTheTeachersProgramReads) {
             EXPECT_NE(events::KindNamed(event.kind), nullptr)
                 << event.kind.toStdString() << " is not in the catalogue";
         }
+    }
+    // And a trip by the teacher's errand card.
+    services.trip.events.clear();
+    const ErrandCard card{.id = QStringLiteral("c1"),
+                          .name = QStringLiteral("くだもの"),
+                          .shop = QStringLiteral("grocer"),
+                          .lines = {{QStringLiteral("【ドラゴンフルーツ】"), 1}},
+                          .budget = 500};
+    Start(Grocer(), {.card = card});
+    Click(errand_controls::kOk);
+    Quantity(0)->setText(QStringLiteral("1"));
+    services.answers = {true, true};
+    Click(category::kCheckout);
+    Box(checkout::CountBox(6))->setText(QStringLiteral("1"));
+    Click(checkout::kPay);
+    Click(checkout::kEnd);
+    for (const TripEvent& event : services.trip.events) {
+        noted.insert(event.kind.toStdString());
+        EXPECT_NE(events::KindNamed(event.kind), nullptr)
+            << event.kind.toStdString() << " is not in the catalogue";
     }
     std::set<std::string> catalogued;
     for (const events::EventKind& row : events::Catalogue()) {

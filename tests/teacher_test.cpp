@@ -110,6 +110,14 @@ std::set<std::string> KindsTheServerTakes() {
     return kinds;
 }
 
+ErrandCard FormattedCard() {
+    return {.id = QStringLiteral("c1"),
+            .name = QStringLiteral("%1"),
+            .shop = QStringLiteral("grocer"),
+            .lines = {{QStringLiteral("【%2】"), 2}},
+            .budget = 300};
+}
+
 TEST(TripStory, EveryKindOfTheCatalogueHasItsBuilderNameAndSentence) {
     // One event from each builder, its texts made to look like format strings: every value
     // must show as it was.
@@ -130,6 +138,12 @@ TEST(TripStory, EveryKindOfTheCatalogueHasItsBuilderNameAndSentence) {
         {events::Payment(Handed({{100, QStringLiteral("%1")}}), 0, 120, events::kNotEnough, 0),
          QStringLiteral("100円玉 「%1」、合わせて 0 円")},
         {events::TripEnded(false, QStringLiteral("%1")), QStringLiteral("（%1）")},
+        {events::ErrandShown(FormattedCard()),
+         QStringLiteral("「%1」を見ました（【%2】 2、予算 300 円）")},
+        {events::ErrandChecked(FormattedCard(),
+                               MatchCart(FormattedCard(), {{QStringLiteral("【%3】"), 1}})),
+         QStringLiteral("「%1」とちがう買い物でした（【%2】 はメモ 2、買ったのは 0、"
+                        "【%3】 はメモ 0、買ったのは 1）")},
     };
     std::set<std::string> kinds;
     std::set<QString> names;

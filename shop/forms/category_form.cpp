@@ -57,7 +57,7 @@ void AddItemSlot(FormTable& form, int i, const ItemSlot& item) {
 
 }  // namespace
 
-FormTable CategoryForm(const ShopConfig& shop, const CategoryConfig& category) {
+FormTable CategoryForm(const ShopConfig& shop, const CategoryConfig& category, bool withMemo) {
     FormTable form{
         .name = FormName(category.screen),
         .caption = shop.windowCaption,
@@ -95,6 +95,12 @@ FormTable CategoryForm(const ShopConfig& shop, const CategoryConfig& category) {
         });
     form.Control(category_controls::kNext).visible = shop.NextTarget(category).has_value();
     ApplyPatches(form, category.layout);
+    if (withMemo) {
+        // In the strip between the heading and the items, which no shop's layout uses.
+        form.controls.push_back(Button(category_controls::kMemo, {1560, 990, 1335, 435},
+                                       QStringLiteral("メモ"), 15.75));
+        form.focusOrder.push_back(category_controls::kMemo);
+    }
     return form;
 }
 

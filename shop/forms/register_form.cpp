@@ -23,8 +23,16 @@ constexpr std::array<Money, 9> kMoney{{
     {10000, "Label19", "１００００円", "Image13", ":/minaton/pictures/money/yen10000.jpg", "枚", "10000円札", {4200, 7080, 1335, 255},  {3600, 7320, 2640, 1200}, {4440, 8640, 855, 495},  {5280, 8640, 375, 495}},
 }};
 // clang-format on
+static_assert(
+    [] {
+        for (std::size_t row = 0; row < kMoney.size(); ++row) {
+            if (kMoney[row].yen != kMoneyYen[row]) return false;
+        }
+        return kMoney.size() == kMoneyYen.size();
+    }(),
+    "the teacher's register levels name the register's rows");
 
-void AddMoneyRow(FormTable& form, int row, const Money& money) {
+void AddMoneyRow(FormTable& form, int row, const Money& money, bool offered) {
     const QString spoken = QString::fromUtf8(money.spoken);
     const QString unit = QString::fromUtf8(money.unit);
     form.controls.push_back(Label(money.captionName, money.captionAt,
@@ -37,13 +45,20 @@ void AddMoneyRow(FormTable& form, int row, const Money& money) {
                                 QStringLiteral("出す%1の数（%2）").arg(spoken, unit)));
     form.controls.push_back(
         Label({"Label17", row}, money.unitAt, unit, {.points = kWindowFontPoints}));
+    // A coin the teacher does not offer yet is not there at all, picture and box alike.
+    if (!offered) {
+        for (auto row = form.controls.end() - 4; row != form.controls.end(); ++row) {
+            row->visible = false;
+        }
+    }
 }
 
 }  // namespace
 
 const std::array<Money, 9>& MoneyTable() { return kMoney; }
 
-FormTable RegisterForm(const ShopConfig& shop, const QString& school) {
+FormTable RegisterForm(const ShopConfig& shop, const QString& school, std::uint16_t offered,
+                       bool withErrand) {
     using namespace register_controls;
     FormTable form{
         .name = FormName(kRegisterScreen),
@@ -67,7 +82,9 @@ FormTable RegisterForm(const ShopConfig& shop, const QString& school) {
             Label("Label23", {4200, 3000, 8775, 600}, {}, {.points = 14.25, .color = kRed}),
             Label("Label3", {4200, 3600, 8775, 600}, {}, {.points = 14.25, .color = kRed}),
         }};
-    for (int row = 0; row < 9; ++row) AddMoneyRow(form, row, kMoney[row]);
+    for (int row = 0; row < 9; ++row) {
+        AddMoneyRow(form, row, kMoney[row], (offered & (1u << row)) != 0);
+    }
     form.controls.insert(
         form.controls.end(),
         {
@@ -78,9 +95,16 @@ FormTable RegisterForm(const ShopConfig& shop, const QString& school) {
                    kWindowFontPoints),
         });
     form.focusOrder = {kEnd, kBack};
-    for (int row = 0; row < 9; ++row) form.focusOrder.push_back(CountBox(row));
+    for (int row = 0; row < 9; ++row) {
+        if ((offered & (1u << row)) != 0) form.focusOrder.push_back(CountBox(row));
+    }
     form.focusOrder.push_back(kPay);
     ApplyPatches(form, shop.registerLayout);
+    if (withErrand) {
+        // Between the sentences and the coins' captions, in every shop's layout.
+        form.controls.push_back(Label(kErrandLine, {840, 4335, 12135, 330}, {},
+                                      {.points = 12, .bold = true, .color = kBlue}));
+    }
     return form;
 }
 

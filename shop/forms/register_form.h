@@ -5,6 +5,7 @@
 
 #include "assets/decoration.h"
 #include "platform/form.h"
+#include "record/errand_cards.h"
 #include "shop/shop_config.h"
 
 namespace minaton {
@@ -14,10 +15,11 @@ inline const QString kMark = QStringLiteral("Label2");
 inline const QString kFirstLine = QStringLiteral("Label23");
 // The food court knows it as "Label30".
 inline const QString kSecondLine = QStringLiteral("Label3");
-inline const QString kPay = QStringLiteral("Command4");   // 支払い
-inline const QString kBack = QStringLiteral("Command2");  // 戻る
-inline const QString kEnd = QStringLiteral("Command1");   // 終わり
-QString CountBox(int row);                                // Text3(row)
+inline const QString kPay = QStringLiteral("Command4");        // 支払い
+inline const QString kBack = QStringLiteral("Command2");       // 戻る
+inline const QString kEnd = QStringLiteral("Command1");        // 終わり
+inline const QString kErrandLine = QStringLiteral("Label40");  // only with an errand card
+QString CountBox(int row);                                     // Text3(row)
 }  // namespace register_controls
 
 // One coin or note at the register, with the places of its caption, picture, count box and
@@ -39,7 +41,10 @@ struct Money {
 // Coins in the upper row, notes below; the row of a count box Text3(i) is i.
 const std::array<Money, 9>& MoneyTable();
 
-// The register, with the shop's own changes and the school's name.
-FormTable RegisterForm(const ShopConfig& shop, const QString& school = kSchoolName);
+// The register, with the shop's own changes and the school's name. Only the coins and notes
+// `offered` (bit i for row i) are shown; `withErrand` adds the line that holds the cart against
+// the pupil's errand card.
+FormTable RegisterForm(const ShopConfig& shop, const QString& school = kSchoolName,
+                       std::uint16_t offered = kEveryCoinAndNote, bool withErrand = false);
 
 }  // namespace minaton
