@@ -181,7 +181,7 @@ void RegisterScreen::HoldCartAgainstCard() {
         // Kindly: what the card asked for, not what went wrong.
         sentence = first->wanted == 0
                        ? QStringLiteral("「%1はメモにありませんでしたね。").arg(first->item)
-                       : QStringLiteral("「メモでは%1は %2 でしたね。")
+                       : QStringLiteral("「メモでは%1は %2でしたね。")
                              .arg(first->item, CountWithUnit(shop_, {first->item, first->wanted}));
         sentence += match.Differences() > 1 ? QStringLiteral("ほかにもメモとちがう物があります。」")
                                             : QStringLiteral("」");

@@ -48,8 +48,10 @@ protected:
     void Budget(std::int32_t yen, int family = 1) {
         WriteBudgetFile(CartFamily::Family(family).budgetFile, {yen});
     }
-    RegisterScreen& Open(const ShopConfig& shop = Grocer()) {
-        screen = std::make_unique<RegisterScreen>(shop, changer, services, services.trip);
+    RegisterScreen& Open(const ShopConfig& shop = Grocer(),
+                         std::uint16_t offered = kEveryCoinAndNote) {
+        screen = std::make_unique<RegisterScreen>(shop, changer, services, services.trip,
+                                                  kSchoolName, offered);
         screen->show();
         screen->Activate();
         return *screen;
@@ -370,6 +372,42 @@ TEST_F(RegisterTest, FocusRunsFromEndThroughTheCountsToPay) {
     for (int i = 0; i < 9; ++i) expected.push_back(CountBox(i));
     expected.insert(expected.end(), {kPay, kEnd, kBack});
     EXPECT_EQ(seen, expected);
+}
+
+// The teacher's level of 100 yen coins and 1000 yen notes: only those are there, and the
+// register says what it always says.
+TEST_F(RegisterTest, ALevelOffersOnlyItsCoinsAndNotesAndTheSameSentences) {
+    constexpr std::uint16_t kHundredsAndThousands = (1u << 4) | (1u << 6);
+    Carts({{0, 500}, {8, 120}});
+    Budget(1000);
+    Open(Grocer(), kHundredsAndThousands);
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    for (int row = 0; row < 9; ++row) {
+        SCOPED_TRACE(MoneyTable()[row].spoken);
+        const bool offered = row == 4 || row == 6;
+        EXPECT_EQ(Count(row)->isVisible(), offered);
+        EXPECT_EQ(screen->findChild<QLabel*>(QString::fromUtf8(MoneyTable()[row].pictureName))
+                      ->isVisible(),
+                  offered);
+        EXPECT_EQ(Label(QString::fromUtf8(MoneyTable()[row].captionName))->isVisible(), offered);
+        EXPECT_EQ(Label(ControlName("Label17", row).Full())->isVisible(), offered);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), Count(4)) << "the first box offered";
+    std::vector<QString> seen;
+    for (int i = 0; i < 5; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        seen.push_back(focus->objectName());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(seen, (std::vector<QString>{CountBox(4), CountBox(6), kPay, kEnd, kBack}));
+    Count(6)->setText(QStringLiteral("1"));
+    Click(kPay);
+    EXPECT_EQ(Text(kMark), QStringLiteral("◎"));
+    EXPECT_EQ(
+        Text(kFirstLine),
+        QStringLiteral("「 1000 円 お預かりします。 380 円 のお釣りをお受け取りください。」"));
+    EXPECT_EQ(Text(kSecondLine), QStringLiteral("「お買い上げありがとうございました。」"));
 }
 
 }  // namespace

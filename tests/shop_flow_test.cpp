@@ -418,3 +418,186 @@ TEST_F(ShopFlowTest, AShopStartedWithoutCartFilesStopsAtItsFirstCategory) {
 
 }  // namespace
 }  // namespace minaton
+
+namespace minaton {
+namespace {
+
+// Trips by the teacher's errand card.
+class ErrandTripTest : public ShopFlowTest {
+protected:
+    static ErrandCard Card(std::optional<std::int32_t> budget) {
+        return {
+            .id = QStringLiteral("card-1"),
+            .name = QStringLiteral("くだものを買う"),
+            .shop = QStringLiteral("grocer"),
+            .lines = {{QStringLiteral("【ドラゴンフルーツ】"), 2}, {QStringLiteral("【ネギ】"), 1}},
+            .budget = budget};
+    }
+    QString LabelText(const QString& name) {
+        auto* label = Screen()->findChild<QLabel*>(name);
+        return label != nullptr ? label->text() : QStringLiteral("(none)");
+    }
+    std::vector<QString> Kinds() {
+        std::vector<QString> kinds;
+        for (const TripEvent& event : services.trip.events) kinds.push_back(event.kind);
+        return kinds;
+    }
+    // Buys what `bought` says on the first two categories and pays exactly 350 yen.
+    void BuyAndPay(const char* dragonFruit, const char* leeks, const char* papaya = "") {
+        ASSERT_EQ(ScreenName(), QStringLiteral("Form1"));
+        Quantity(0)->setText(QString::fromUtf8(dragonFruit));
+        Quantity(5)->setText(QString::fromUtf8(papaya));
+        Click(category::kNext);
+        Quantity(6)->setText(QString::fromUtf8(leeks));
+        services.answers = {true, true};
+        Click(category::kCheckout);
+        ASSERT_EQ(ScreenName(), QStringLiteral("Form2"));
+    }
+    void Hand(int row, const char* count) {
+        Box(checkout::CountBox(row))->setText(QString::fromUtf8(count));
+        Click(checkout::kPay);
+    }
+};
+
+TEST_F(ErrandTripTest, ACardWithItsOwnBudgetOpensTheTripAndSetsTheBudgetForThePupil) {
+    Start(Grocer(), {.card = Card(500)});
+    ASSERT_EQ(ScreenName(), QStringLiteral("Form12"));
+    EXPECT_EQ(LabelText(errand_controls::kName), QStringLiteral("くだものを買う"));
+    EXPECT_EQ(LabelText(errand_controls::ItemName(0)), QStringLiteral("【ドラゴンフルーツ】"));
+    EXPECT_EQ(LabelText(errand_controls::ItemCount(0)), QStringLiteral("2 個"));
+    EXPECT_EQ(LabelText(errand_controls::ItemName(1)), QStringLiteral("【ネギ】"));
+    EXPECT_EQ(LabelText(errand_controls::ItemCount(1)), QStringLiteral("1 束"));
+    auto* picture = Screen()->findChild<QLabel*>(errand_controls::ItemPicture(1));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->pixmap().isNull()) << "the item's picture from the shop";
+    EXPECT_EQ(LabelText(errand_controls::kBudget), QStringLiteral("予算は 500 円です。"));
+    EXPECT_EQ(Button(errand_controls::kOk)->text(), QStringLiteral("わかりました"));
+
+    Click(errand_controls::kOk);
+    EXPECT_EQ(ScreenName(), QStringLiteral("Form1")) << "the budget is not asked";
+    EXPECT_EQ(ReadBudgetFile("yosan.txt").budget, 500);
+    EXPECT_EQ(Kinds(), (std::vector<QString>{trip_events::kErrandShown, trip_events::kBudgetSet}));
+    EXPECT_EQ(services.trip.events[0].detail["budget"].toInt(), 500);
+
+    // Back from the first category is the card, not a budget the pupil could change.
+    Click(category::kBack);
+    EXPECT_EQ(ScreenName(), QStringLiteral("Form12"));
+    Click(errand_controls::kOk);
+    EXPECT_EQ(ScreenName(), QStringLiteral("Form1"));
+    const std::vector<QString> kinds = Kinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), trip_events::kErrandShown), 1)
+        << "the card is noted once a trip";
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), trip_events::kBudgetSet), 1);
+}
+
+TEST_F(ErrandTripTest, ACardWithoutABudgetLeavesItToThePupil) {
+    Start(Grocer(), {.card = Card(std::nullopt)});
+    ASSERT_EQ(ScreenName(), QStringLiteral("Form12"));
+    EXPECT_EQ(LabelText(errand_controls::kBudget), QStringLiteral("(none)"));
+    Click(errand_controls::kOk);
+    ASSERT_EQ(ScreenName(), QStringLiteral("Form11"));
+    EnterBudget("700");
+    EXPECT_EQ(ScreenName(), QStringLiteral("Form1"));
+    Click(category::kBack);
+    EXPECT_EQ(ScreenName(), QStringLiteral("Form11"))
+        << "the pupil's own budget is theirs to change";
+}
+
+TEST_F(ErrandTripTest, EveryCategoryOfEveryShopShowsTheCardFromAFreePlaceAndKeepsWhatWasTyped) {
+    for (const ShopEntry& entry : Shops()) {
+        const ShopConfig& config = entry.configuration();
+        ErrandCard card = Card(1000);
+        card.lines = {{QString::fromUtf8(config.categories.front().items[0].name), 1}};
+        Start(config, {.card = card});
+        Click(errand_controls::kOk);
+        for (const CategoryConfig& category : config.categories) {
+            SCOPED_TRACE(std::string(entry.program) + " " + category.title);
+            ASSERT_EQ(ScreenName(), FormName(category.screen));
+            QPushButton* memo = Button(category::kMemo);
+            EXPECT_EQ(memo->text(), QStringLiteral("メモ"));
+            EXPECT_TRUE(memo->isVisible());
+            for (QWidget* other : memo->parentWidget()->findChildren<QWidget*>(
+                     QString(), Qt::FindDirectChildrenOnly)) {
+                if (other == memo || !other->isVisible()) continue;
+                EXPECT_FALSE(memo->geometry().intersects(other->geometry()))
+                    << "メモ covers " << other->objectName().toStdString();
+            }
+            Quantity(3)->setText(QStringLiteral("2"));
+            Click(category::kMemo);
+            ASSERT_EQ(ScreenName(), QStringLiteral("Form12"));
+            Click(errand_controls::kOk);
+            ASSERT_EQ(ScreenName(), FormName(category.screen));
+            EXPECT_EQ(Quantity(3)->text(), QStringLiteral("2"));
+            Quantity(3)->setText(QString());
+            if (config.NextTarget(category)) Click(category::kNext);
+        }
+    }
+}
+
+TEST_F(ErrandTripTest, AWrongQuantityStaysToBeMendedBeforeTheCardIsShown) {
+    Start(Grocer(), {.card = Card(500)});
+    Click(errand_controls::kOk);
+    Quantity(0)->setText(QStringLiteral("-1"));
+    Click(category::kMemo);
+    EXPECT_EQ(ScreenName(), QStringLiteral("Form1"));
+    EXPECT_EQ(LabelText(category::kMessage), QStringLiteral("負の数は不適です！"));
+}
+
+TEST_F(ErrandTripTest, ARightPaymentSaysWhetherTheCartIsWhatTheCardAsked) {
+    const struct {
+        const char* what;
+        const char* dragonFruit;
+        const char* leeks;
+        const char* papaya;
+        int hundreds;  // 100 yen coins that pay it exactly, with 10 yen coins below
+        int tens;
+        const char* sentence;
+        bool matched;
+    } cases[] = {
+        {"as the card asks", "2", "1", "", 3, 6, "「メモのとおりに買えました。」", true},
+        {"one dragon fruit short", "1", "1", "", 2, 4,
+         "「メモでは【ドラゴンフルーツ】は 2 個でしたね。」", false},
+        {"a papaya as well, and no leeks", "2", "", "1", 3, 9,
+         "「メモでは【ネギ】は 1 束でしたね。ほかにもメモとちがう物があります。」", false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        services.trip.events.clear();
+        dir.ResetFamily(1);
+        Start(Grocer(), {.card = Card(1000)});
+        Click(errand_controls::kOk);
+        BuyAndPay(test.dragonFruit, test.leeks, test.papaya);
+        EXPECT_EQ(LabelText(checkout::kErrandLine), QString()) << "nothing before paying";
+        Hand(4, "1");  // not enough: the card waits for a right payment
+        EXPECT_EQ(LabelText(checkout::kErrandLine), QString());
+        Box(checkout::CountBox(4))->setText(QString::number(test.hundreds));
+        Hand(2, std::to_string(test.tens).c_str());
+        ASSERT_EQ(LabelText(checkout::kMark), QStringLiteral("◎"));
+        EXPECT_EQ(LabelText(checkout::kErrandLine), QString::fromUtf8(test.sentence));
+        EXPECT_EQ(LabelText(checkout::kSecondLine),
+                  QStringLiteral("「お買い上げありがとうございました。」"))
+            << "the register's own sentences stay";
+        const TripEvent& checked = services.trip.events.back();
+        ASSERT_EQ(checked.kind, trip_events::kErrandChecked);
+        EXPECT_EQ(checked.detail["card"].toString(), QStringLiteral("card-1"));
+        EXPECT_EQ(checked.detail["matched"].toBool(), test.matched);
+        EXPECT_EQ(checked.detail["items"].toArray().size(), 2);
+        EXPECT_EQ(checked.detail["items"][0]["bought"].toInt(),
+                  QString::fromUtf8(test.dragonFruit).toInt());
+    }
+}
+
+TEST_F(ErrandTripTest, WithoutACardNoScreenHasTheCardsControls) {
+    Start(Grocer());
+    ASSERT_EQ(ScreenName(), QStringLiteral("Form11"));
+    EnterBudget("1000");
+    EXPECT_EQ(Screen()->findChild<QPushButton*>(category::kMemo), nullptr);
+    Quantity(0)->setText(QStringLiteral("1"));
+    services.answers = {true};
+    Click(category::kCheckout);
+    ASSERT_EQ(ScreenName(), QStringLiteral("Form2"));
+    EXPECT_EQ(Screen()->findChild<QLabel*>(checkout::kErrandLine), nullptr);
+}
+
+}  // namespace
+}  // namespace minaton

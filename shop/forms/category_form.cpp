@@ -96,9 +96,9 @@ FormTable CategoryForm(const ShopConfig& shop, const CategoryConfig& category, b
     form.Control(category_controls::kNext).visible = shop.NextTarget(category).has_value();
     ApplyPatches(form, category.layout);
     if (withMemo) {
-        // In the strip between the heading and the items, which no shop's layout uses.
-        form.controls.push_back(Button(category_controls::kMemo, {1560, 990, 1335, 435},
-                                       QStringLiteral("メモ"), 15.75));
+        // Above the message line, beside the heading: free in every shop's layout.
+        form.controls.push_back(
+            Button(category_controls::kMemo, {9480, 30, 1335, 420}, QStringLiteral("メモ"), 15.75));
         form.focusOrder.push_back(category_controls::kMemo);
     }
     return form;
