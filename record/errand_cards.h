@@ -56,7 +56,7 @@ inline constexpr std::array<int, kMoneyKinds> kMoneyYen = {1,   5,    10,   50, 
 
 struct RegisterLevel {
     QString pupilId;  // empty: the class's, for every pupil without their own
-    std::uint16_t offered = kEveryCoinAndNote;
+    std::uint16_t offered = kEveryCoinAndNote;  // a pupil's 0: as the class's
 
     bool operator==(const RegisterLevel&) const = default;
 };

@@ -470,7 +470,8 @@ BEGIN
     IF char_length(NEW.pupil_id) > 100 OR NEW.pupil_id ~ '[\u0001-\u001f\u007f-\u009f]' THEN
         PERFORM minaton_refuse('pupil_id', 'pupil_id must be at most 100 characters');
     END IF;
-    IF NEW.offered NOT BETWEEN 1 AND 511 THEN
+    -- 0: a pupil's level that follows the class's.
+    IF NEW.offered NOT BETWEEN 0 AND 511 OR (NEW.pupil_id = '' AND NEW.offered = 0) THEN
         PERFORM minaton_refuse('offered', 'offered must offer one to all nine coins and notes');
     END IF;
     RETURN NEW;

@@ -1,5 +1,5 @@
 // Every shop of the set by its names, in the order of the launcher's menu: all that a program
-// needs which only names the shops (the teacher's), without their data and pictures.
+// needs which only names the shops, without their data and pictures.
 #pragma once
 
 #include <QString>

@@ -39,9 +39,7 @@ PupilWeek WeekOf(const ClassPupil& pupil, const std::vector<TripSummary>& trips,
     const QDate monday = today.addDays(1 - today.dayOfWeek());
     PupilWeek week;
     for (const TripSummary& trip : trips) {
-        const bool theirs =
-            trip.pupilId.isEmpty() ? trip.recordedPupil == pupil.name : trip.pupilId == pupil.id;
-        if (!theirs) continue;
+        if (!IsTripOf(trip, pupil.id, pupil.name)) continue;
         if (!week.last.isValid() || trip.started > week.last) week.last = trip.started;
         const QDate day = trip.started.toLocalTime().date();
         if (day < monday || day > monday.addDays(6)) continue;

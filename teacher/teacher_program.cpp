@@ -57,6 +57,26 @@ int ImportClass(const QString& path) {
     }
 }
 
+int ImportErrands(const QString& path) {
+    TeacherRecord record(LoadClassSettings());
+    try {
+        QString problem;
+        const std::size_t changed = record.ImportErrands(path, &problem);
+        if (!problem.isEmpty()) return Fail(path + QStringLiteral(": ") + problem);
+        const QString done =
+            changed == 0
+                ? QStringLiteral(
+                      "%1: おつかいメモはこのファイルのとおりでした。何も変えていません（%2）")
+                      .arg(path, record.Where())
+                : QStringLiteral("%1: おつかいメモ %2 枚を学級に渡しました（%3）")
+                      .arg(path, QString::number(changed), record.Where());
+        std::cout << done.toStdString() << std::endl;
+        return 0;
+    } catch (const RecordFailure& failure) {
+        return Fail(QString::fromUtf8(failure.what()));
+    }
+}
+
 int ExportLearningLogs(const QString& path) {
     const ClassSettings settings = LoadClassSettings();
     if (!IsHomePage(settings.homePage)) {
@@ -84,13 +104,14 @@ int RunTeacher(int argc, char** argv) {
         {"--export-csv", ExportCsv},
         {"--export-xapi", ExportLearningLogs},
         {"--import-class", ImportClass},
+        {"--import-errands", ImportErrands},
     };
     for (int i = 1; i < argc; ++i) {
         for (const auto& [option, run] : commands) {
             if (QString::fromLocal8Bit(argv[i]) != QLatin1String(option)) continue;
             if (i + 1 >= argc) {
                 std::cerr << "usage: teacher [--export-csv FILE | --export-xapi FILE | "
-                             "--import-class FILE]"
+                             "--import-class FILE | --import-errands FILE]"
                           << std::endl;
                 return 2;
             }

@@ -11,9 +11,11 @@
 
 #include "common/store.h"
 #include "record/class_import.h"
+#include "record/errand_import.h"
 #include "record/pending_records.h"
 #include "record/record_store.h"
 #include "record/trip_events.h"
+#include "shops/registry.h"
 #include "teacher/trip_story.h"
 
 namespace minaton {
@@ -206,6 +208,52 @@ std::size_t TeacherRecord::ImportClass(const QString& path, QString* problem) {
     });
     if (!changed.empty()) SaveClassPupils(changed);
     return changed.size();
+}
+
+std::vector<ErrandCard> TeacherRecord::ErrandCards() {
+    return Reading([](auto& record) { return record.ErrandCards(); });
+}
+
+void TeacherRecord::SaveErrandCards(const std::vector<ErrandCard>& cards) {
+    // The first card kept on a computer starts its record.
+    if (!FromServer() && !local_) local_ = std::make_unique<RecordStore>(kRecordFile);
+    Reading([&](auto& record) {
+        record.SaveErrandCards(cards);
+        return 0;
+    });
+}
+
+std::vector<RegisterLevel> TeacherRecord::RegisterLevels() {
+    return Reading([](auto& record) { return record.RegisterLevels(); });
+}
+
+void TeacherRecord::SaveRegisterLevels(const std::vector<RegisterLevel>& levels) {
+    if (!FromServer() && !local_) local_ = std::make_unique<RecordStore>(kRecordFile);
+    Reading([&](auto& record) {
+        record.SaveRegisterLevels(levels);
+        return 0;
+    });
+}
+
+std::size_t TeacherRecord::ImportErrands(const QString& path, QString* problem) {
+    const ErrandFile file = ReadErrandFile(path, EveryShopsItems());
+    if (!file.problem.isEmpty()) {
+        *problem = file.problem;
+        return 0;
+    }
+    const std::vector<ErrandCard> changed = MergeErrandCards(ErrandCards(), file.cards, [] {
+        return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    });
+    if (!changed.empty()) SaveErrandCards(changed);
+    return changed.size();
+}
+
+ShopItems EveryShopsItems() {
+    ShopItems items;
+    for (const ShopEntry& shop : Shops()) {
+        items[QString::fromLatin1(shop.program)] = shop.configuration().ItemNames();
+    }
+    return items;
 }
 
 int TeacherRecord::UnsentHere() const {

@@ -12,6 +12,8 @@
 
 #include "record/class_list.h"
 #include "record/class_settings.h"
+#include "record/errand_cards.h"
+#include "record/errand_import.h"
 #include "record/school_server.h"
 #include "record/trip_record.h"
 
@@ -51,6 +53,16 @@ public:
     // Takes in the class list file at `path`, all or nothing: the number of pupils added or
     // changed, or the file's problem in `problem` (and nothing changed). Throws RecordFailure.
     std::size_t ImportClass(const QString& path, QString* problem);
+    // The errand cards and register levels where the record is read, and those changed, all or
+    // none. Throw RecordFailure.
+    std::vector<ErrandCard> ErrandCards();
+    void SaveErrandCards(const std::vector<ErrandCard>& cards);
+    std::vector<RegisterLevel> RegisterLevels();
+    void SaveRegisterLevels(const std::vector<RegisterLevel>& levels);
+    // Takes in the errand cards of the CSV file at `path` for the class, all or nothing: the
+    // number of cards added or changed, or the file's problem in `problem` (and nothing
+    // changed). Throws RecordFailure.
+    std::size_t ImportErrands(const QString& path, QString* problem);
     // Records on this computer the server has not confirmed yet (0 without a server).
     int UnsentHere() const;
 
@@ -65,6 +77,9 @@ private:
     std::unique_ptr<RecordStore> local_;
     std::unique_ptr<SchoolServer> server_;
 };
+
+// Every shop's items by the shop's program name, as an errand card names them.
+ShopItems EveryShopsItems();
 
 // The pupils of the class list by id, so that a trip goes by its pupil's present name.
 using PupilNames = std::map<QString, QString>;

@@ -28,6 +28,7 @@
 #include "record/trip_recorder.h"
 #include "shops/shop_names.h"
 #include "teacher/class_page.h"
+#include "teacher/errand_page.h"
 #include "teacher/learning_logs.h"
 #include "teacher/pin_dialog.h"
 #include "teacher/progress_plot.h"
@@ -224,6 +225,7 @@ TeacherWindow::TeacherWindow(ClassSettings settings, TeacherServices& services,
     tabs->setAccessibleName(QStringLiteral("先生の画面"));
     tabs->addTab(TodayPage(), QStringLiteral("きょうの買い物"));
     tabs->addTab(ClassListPage(), QStringLiteral("学級"));
+    tabs->addTab(ErrandsPage(), QStringLiteral("おつかい"));
     searchPage_ = SearchPage();
     tabs->addTab(searchPage_, QStringLiteral("記録をさがす"));
     tabs->addTab(ProgressPage(), QStringLiteral("週ごとの成長"));
@@ -274,6 +276,16 @@ QWidget* TeacherWindow::ClassListPage() {
          .importList = [this] { ImportClassList(); },
          .exportLogs = [this] { ExportLearningLogs(); }});
     return classPage_;
+}
+
+QWidget* TeacherWindow::ErrandsPage() {
+    errandPage_ = new ErrandPage(
+        services_,
+        {.saveCards = [this](const std::vector<ErrandCard>& changed) { SaveErrandCards(changed); },
+         .saveLevels =
+             [this](const std::vector<RegisterLevel>& changed) { SaveRegisterLevels(changed); },
+         .importCards = [this] { ImportErrandCards(); }});
+    return errandPage_;
 }
 
 QWidget* TeacherWindow::SearchPage() {
@@ -474,6 +486,7 @@ void TeacherWindow::ReadAfresh() {
         std::make_unique<RecordReader>(settings_, [this](const RecordNews& news) { Take(news); });
     where_->setText(QStringLiteral("記録: ") + reader_->Where());
     ReadClassList();
+    ReadPractice();
 }
 
 std::vector<TripSummary> TeacherWindow::Renamed(std::vector<TripSummary> trips) const {
@@ -497,6 +510,7 @@ void TeacherWindow::ReadClassList() {
             if (!list) return;
             std::map<QString, QString> names;
             for (const ClassPupil& pupil : *list) names.emplace(pupil.id, pupil.name);
+            errandPage_->SetClassList(*list);
             classPage_->SetClassList(std::move(*list));
             if (names == classNames_) return;
             classNames_ = std::move(names);
@@ -505,47 +519,107 @@ void TeacherWindow::ReadClassList() {
         });
 }
 
-void TeacherWindow::SaveClassPupils(const std::vector<ClassPupil>& changed) {
+void TeacherWindow::ChangeRecord(std::function<void(TeacherRecord&)> change, const QString& done,
+                                 const QString& failed, std::function<void()> reread) {
     reader_->Ask<QString>(
-        [changed](TeacherRecord& record) {
+        [change = std::move(change), failed](TeacherRecord& record) {
             try {
-                record.SaveClassPupils(changed);
+                change(record);
                 return QString();
             } catch (const std::exception& failure) {
-                return QStringLiteral("名簿を保存できませんでした。") +
-                       ForTeacher(QString::fromUtf8(failure.what()));
+                return failed + ForTeacher(QString::fromUtf8(failure.what()));
             }
         },
-        [this](QString problem) {
-            Tell(problem.isEmpty() ? QStringLiteral("名簿を保存しました。") : problem);
-            ReadClassList();
+        [this, done, reread = std::move(reread)](QString problem) {
+            Tell(problem.isEmpty() ? done : problem);
+            reread();
         });
 }
 
-void TeacherWindow::ImportClassList() {
-    const QString path = services_.OpenFileName(this, QStringLiteral("名簿を読み込む"),
-                                                QStringLiteral("CSV (*.csv *.txt)"));
+void TeacherWindow::ImportFile(const ImportWords& words, Import import,
+                               std::function<void()> reread) {
+    const QString path =
+        services_.OpenFileName(this, words.title, QStringLiteral("CSV (*.csv *.txt)"));
     if (path.isEmpty()) return;
     reader_->Ask<QString>(
-        [path](TeacherRecord& record) {
+        [path, words, import = std::move(import)](TeacherRecord& record) {
             try {
                 QString problem;
-                const std::size_t changed = record.ImportClass(path, &problem);
-                if (!problem.isEmpty()) {
-                    return QStringLiteral("名簿を読み込めませんでした（何も変えていません）: ") +
-                           problem;
-                }
-                if (changed == 0) return QStringLiteral("名簿は、このファイルのとおりでした。");
-                return QStringLiteral("名簿の %1 人を加えたり変えたりしました。").arg(changed);
+                const std::size_t changed = import(record, path, &problem);
+                if (!problem.isEmpty()) return words.refused + problem;
+                if (changed == 0) return words.same;
+                return QString(words.changed).arg(changed);
             } catch (const std::exception& failure) {
-                return QStringLiteral("名簿を読み込めませんでした。") +
-                       ForTeacher(QString::fromUtf8(failure.what()));
+                return words.failed + ForTeacher(QString::fromUtf8(failure.what()));
             }
         },
-        [this](QString said) {
+        [this, reread = std::move(reread)](QString said) {
             Tell(said);
-            ReadClassList();
+            reread();
         });
+}
+
+void TeacherWindow::SaveClassPupils(const std::vector<ClassPupil>& changed) {
+    ChangeRecord([changed](TeacherRecord& record) { record.SaveClassPupils(changed); },
+                 QStringLiteral("名簿を保存しました。"),
+                 QStringLiteral("名簿を保存できませんでした。"), [this] { ReadClassList(); });
+}
+
+void TeacherWindow::ImportClassList() {
+    ImportFile(
+        {.title = QStringLiteral("名簿を読み込む"),
+         .refused = QStringLiteral("名簿を読み込めませんでした（何も変えていません）: "),
+         .same = QStringLiteral("名簿は、このファイルのとおりでした。"),
+         .changed = QStringLiteral("名簿の %1 人を加えたり変えたりしました。"),
+         .failed = QStringLiteral("名簿を読み込めませんでした。")},
+        [](TeacherRecord& record, const QString& path, QString* problem) {
+            return record.ImportClass(path, problem);
+        },
+        [this] { ReadClassList(); });
+}
+
+void TeacherWindow::ReadPractice() {
+    using Practice = std::optional<std::pair<std::vector<ErrandCard>, std::vector<RegisterLevel>>>;
+    reader_->Ask<Practice>(
+        [](TeacherRecord& record) -> Practice {
+            try {
+                return std::pair{record.ErrandCards(), record.RegisterLevels()};
+            } catch (const std::exception&) {
+                return std::nullopt;  // the reader's own looks tell the teacher
+            }
+        },
+        [this](Practice practice) {
+            if (!practice) return;
+            errandPage_->SetCards(std::move(practice->first));
+            errandPage_->SetLevels(std::move(practice->second));
+        });
+}
+
+void TeacherWindow::SaveErrandCards(const std::vector<ErrandCard>& changed) {
+    ChangeRecord([changed](TeacherRecord& record) { record.SaveErrandCards(changed); },
+                 QStringLiteral("おつかいメモを保存しました。"),
+                 QStringLiteral("おつかいメモを保存できませんでした。"),
+                 [this] { ReadPractice(); });
+}
+
+void TeacherWindow::SaveRegisterLevels(const std::vector<RegisterLevel>& changed) {
+    ChangeRecord([changed](TeacherRecord& record) { record.SaveRegisterLevels(changed); },
+                 QStringLiteral("レジで使うお金を保存しました。"),
+                 QStringLiteral("レジで使うお金を保存できませんでした。"),
+                 [this] { ReadPractice(); });
+}
+
+void TeacherWindow::ImportErrandCards() {
+    ImportFile(
+        {.title = QStringLiteral("おつかいメモを読み込む"),
+         .refused = QStringLiteral("おつかいメモを読み込めませんでした（何も変えていません）: "),
+         .same = QStringLiteral("おつかいメモは、このファイルのとおりでした。"),
+         .changed = QStringLiteral("おつかいメモ %1 枚を学級に渡しました。"),
+         .failed = QStringLiteral("おつかいメモを読み込めませんでした。")},
+        [](TeacherRecord& record, const QString& path, QString* problem) {
+            return record.ImportErrands(path, problem);
+        },
+        [this] { ReadPractice(); });
 }
 
 void TeacherWindow::ExportLearningLogs() {
@@ -595,7 +669,10 @@ void TeacherWindow::Take(const RecordNews& news) {
     trips_.Apply(news.everything, trips);
     if (news.everything) pupils_.clear();
     for (const TripSummary& trip : trips) pupils_.insert(trip.pupil);
-    if (news.everything || !trips.empty()) classPage_->SetTrips(trips_.Trips());
+    if (news.everything || !trips.empty()) {
+        classPage_->SetTrips(trips_.Trips());
+        errandPage_->SetTrips(trips_.Trips());
+    }
     if (news.everything || !news.trips.empty()) {
         ShowPupils();
         ShowToday();

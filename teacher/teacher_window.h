@@ -13,6 +13,7 @@
 
 #include "record/class_list.h"
 #include "record/class_settings.h"
+#include "record/errand_cards.h"
 #include "teacher/pupil_programs.h"
 #include "teacher/record_reader.h"
 #include "teacher/teacher_services.h"
@@ -31,6 +32,8 @@ class QTabWidget;
 namespace minaton {
 
 class ClassPage;
+class ErrandPage;
+class TeacherRecord;
 class ProgressPlot;
 
 // The window at its smallest, with room for a frame: the program starts at a scale where it
@@ -52,6 +55,7 @@ private:
     QWidget* ProgressPage();
     QWidget* RunningPage();
     QWidget* ClassListPage();
+    QWidget* ErrandsPage();
     QWidget* SettingsPage();
 
     // What the reader found: the lists take the new and changed trips.
@@ -74,6 +78,25 @@ private:
     void ReadClassList();
     void SaveClassPupils(const std::vector<ClassPupil>& changed);
     void ImportClassList();
+    // The errand cards and register levels where the record is read.
+    void ReadPractice();
+    void SaveErrandCards(const std::vector<ErrandCard>& changed);
+    void SaveRegisterLevels(const std::vector<RegisterLevel>& changed);
+    void ImportErrandCards();
+    // Runs `change` on the record's thread; tells the teacher `done`, or `failed` and why; then
+    // `reread`.
+    void ChangeRecord(std::function<void(TeacherRecord&)> change, const QString& done,
+                      const QString& failed, std::function<void()> reread);
+    // The words of an import from a file the teacher chooses; `changed` has a %1 for how many.
+    struct ImportWords {
+        QString title;
+        QString refused;
+        QString same;
+        QString changed;
+        QString failed;
+    };
+    using Import = std::function<std::size_t(TeacherRecord&, const QString& path, QString*)>;
+    void ImportFile(const ImportWords& words, Import import, std::function<void()> reread);
     void ExportLearningLogs();
     // The search page with the pupil's trips and the newest one's timeline.
     void OpenPupil(const QString& pupil);
@@ -105,6 +128,7 @@ private:
     QTabWidget* tabs_;
     QWidget* searchPage_;
     ClassPage* classPage_;
+    ErrandPage* errandPage_;
     QLabel* where_;
     QLabel* problems_;
     QLabel* message_;

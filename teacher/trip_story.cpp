@@ -32,6 +32,10 @@ constexpr qint64 kSilentAfterSeconds = 2 * 60 * 60;
 
 QString ShopName(const QString& program) { return ShopCaption(program); }
 
+bool IsTripOf(const TripSummary& trip, const QString& pupilId, const QString& name) {
+    return trip.pupilId.isEmpty() ? trip.recordedPupil == name : trip.pupilId == pupilId;
+}
+
 QString Sentence(const EventRow& event) { return events::SentenceOf(event.kind, event.detail); }
 
 QStringList Timeline(const TripRecord& trip) {
@@ -70,6 +74,13 @@ void AddToSummary(TripSummary& summary, const EventRow& event) {
             summary.paidWith = Text(event, "outcome");
             summary.paidAt = event.sequence;
         }
+    }
+    if (event.kind == events::kErrandShown || event.kind == events::kErrandChecked) {
+        summary.errandCard = Text(event, "card");
+        summary.errandName = Text(event, "name");
+    }
+    if (event.kind == events::kErrandChecked) {
+        summary.errandMatched = event.detail.value(Key("matched")).toBool();
     }
     if (event.kind == events::kTripEnded) {
         summary.ended = true;

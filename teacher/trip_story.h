@@ -32,9 +32,15 @@ struct TripSummary {
     QString state;          // "終わり", "買い物中", "途中で終わった（エラー）"
     int paidAt = 0;         // the sequence of the right payment
     std::vector<int> payments;  // the sequences of the payment tries
+    QString errandCard;         // the id of the teacher's errand card the trip was by, if any
+    QString errandName;
+    std::optional<bool> errandMatched;  // the cart held against it at the right payment
 
     // Payment tries up to and including the right one.
     int TriesToPay() const;
+    // Bought as the card asked and paid right; and that on the first payment try.
+    bool ErrandDone() const { return errandMatched.value_or(false); }
+    bool ErrandDoneFirstTry() const { return ErrandDone() && TriesToPay() == 1; }
 };
 
 // The whole trip summed up, its state as of now.
@@ -44,6 +50,10 @@ TripSummary StartSummary(const TripStart& start);
 void AddToSummary(TripSummary& summary, const EventRow& event);
 // How the trip stands at `now`: a trip silent for long without an end was cut off.
 QString StateAt(const TripSummary& summary, const QDateTime& now);
+
+// Whether the trip is the pupil's: by the class list's id, or by name for a trip recorded
+// without one (before there was a class list).
+bool IsTripOf(const TripSummary& trip, const QString& pupilId, const QString& name);
 
 // The shop's name for the pupils, from its program name.
 QString ShopName(const QString& program);

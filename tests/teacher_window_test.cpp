@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -25,6 +27,7 @@
 #include "record/trip_events.h"
 #include "record/trip_recorder.h"
 #include "teacher/class_page.h"
+#include "teacher/errand_page.h"
 #include "tests/support/fake_teacher_services.h"
 #include "tests/support/sample_class.h"
 #include "tests/support/work_dir.h"
@@ -216,8 +219,10 @@ namespace minaton {
 namespace {
 
 // Payment tries of a trip of the class list's pupil `id`: wrong ones, then a right one.
+// With `card`, a trip by the errand card, bought as it asked when `matched`.
 void ClassTrip(RecordStore& record, const ClassPupil& pupil, const QString& recordedAs,
-               const QDateTime& started, int wrongTries) {
+               const QDateTime& started, int wrongTries, const ErrandCard* card = nullptr,
+               bool matched = false) {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     record.AddTrip(
         {id, recordedAs, QStringLiteral("pc-1"), QStringLiteral("grocer"), started, pupil.id});
@@ -227,10 +232,16 @@ void ClassTrip(RecordStore& record, const ClassPupil& pupil, const QString& reco
         record.AddEvent({QUuid::createUuid().toString(QUuid::WithoutBraces), id, sequence,
                          started.addSecs(60 * sequence), event.kind, event.detail});
     };
+    if (card != nullptr) add(trip_events::ErrandShown(*card));
     for (int i = 0; i < wrongTries; ++i) {
         add(trip_events::Payment({}, 100, 760, trip_events::kNotEnough, 0));
     }
     add(trip_events::Payment({}, 1000, 760, trip_events::kChange, 240));
+    if (card != nullptr) {
+        std::map<QString, int> bought;
+        for (const ErrandLine& line : card->lines) bought[line.item] = line.count + !matched;
+        add(trip_events::ErrandChecked(*card, MatchCart(*card, bought)));
+    }
 }
 
 QString Cell(QTableWidget* table, int row, int column) {
@@ -361,6 +372,130 @@ TEST(TeacherWindow, APupilAddedOnTheClassPageGetsAMarkNoOneHasAndANameItCanKeep)
     EXPECT_EQ(kept[1].kana, QStringLiteral("びー"));
     EXPECT_EQ(kept[1].position, 1);
     EXPECT_FALSE(QUuid::fromString(kept[1].id).isNull());
+}
+
+// The practice page: cards made from a shop's catalogue and given, what came of them per card
+// and per pupil, and each pupil's coins and notes at the register.
+TEST(TeacherWindow, TheErrandPageMakesCardsFromTheCatalogueAndCountsThoseDone) {
+    testing::WorkDir dir;
+    testing::FakeTeacherServices services;
+    const QDateTime now = QDateTime(QDate(2026, 12, 10), QTime(10, 0));
+    services.now = now;
+    const std::vector<ClassPupil> list = testing::SampleClass();
+    const ErrandCard fruit{.id = QStringLiteral("card-1"),
+                           .name = QStringLiteral("くだもの"),
+                           .shop = QStringLiteral("grocer"),
+                           .lines = {{QStringLiteral("【マンゴー】"), 2}},
+                           .budget = 500};
+    {
+        RecordStore record(kRecordFile);
+        record.SaveClassPupils(list);
+        record.SaveErrandCards({fruit});
+        ClassTrip(record, list[0], list[0].name, now.addDays(-1), 0, &fruit, true);
+        ClassTrip(record, list[1], list[1].name, now.addDays(-1), 0, &fruit, false);
+        ClassTrip(record, list[2], list[2].name, now.addDays(-1), 1, &fruit, true);
+    }
+    TeacherWindow window{ClassSettings{}, services};
+    window.resize(1100, 760);
+    window.show();
+    auto* cards = Named<QTableWidget>(window, "errandCards");
+    auto* pupils = Named<QTableWidget>(window, "errandPupils");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return cards->rowCount() == 1 && Cell(cards, 0, 5) == QStringLiteral("2 / 4");
+    })) << Cell(cards, 0, 5).toStdString();
+    EXPECT_EQ(Cell(cards, 0, 1), QStringLiteral("食品売り場"));
+    EXPECT_EQ(Cell(cards, 0, 2), QStringLiteral("【マンゴー】 2"));
+    EXPECT_EQ(Cell(cards, 0, 3), QStringLiteral("500 円"));
+    EXPECT_EQ(Cell(cards, 0, 4), QStringLiteral("学級みんな"));
+    EXPECT_EQ(Cell(cards, 0, 6), QStringLiteral("1 / 4")) << "the third paid on the second try";
+    ASSERT_EQ(pupils->rowCount(), 4);
+    const std::vector<std::vector<QString>> byPupil = {
+        {QStringLiteral("山田 太郎"), QStringLiteral("1"), QStringLiteral("1 / 1"),
+         QStringLiteral("1 / 1"), QStringLiteral("ぜんぶ")},
+        {QStringLiteral("鈴木 花子"), QStringLiteral("1"), QStringLiteral("0 / 1"),
+         QStringLiteral("0 / 1"), QStringLiteral("ぜんぶ")},
+        {QStringLiteral("高橋 一郎"), QStringLiteral("1"), QStringLiteral("1 / 1"),
+         QStringLiteral("0 / 1"), QStringLiteral("ぜんぶ")},
+    };
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            EXPECT_EQ(Cell(pupils, row, column), byPupil[std::size_t(row)][std::size_t(column)])
+                << row << "," << column;
+        }
+    }
+
+    // A card of the stationery shop for 鈴木 alone: an item from the catalogue twice, and its
+    // own budget. A card without items or without anyone to give it to is refused.
+    QStringList refusals;
+    services.answer = [&](QDialog& dialog) {
+        auto& card = static_cast<ErrandCardDialog&>(dialog);
+        card.NameBox()->setText(QStringLiteral("えんぴつ"));
+        card.ShopBox()->setCurrentIndex(card.ShopBox()->findData(QStringLiteral("stationer")));
+        dialog.accept();
+        refusals << dialog.findChild<QLabel*>(QStringLiteral("cardProblem"))->text();
+        EXPECT_FALSE(card.Catalogue()->item(0)->icon().isNull()) << "the item's picture";
+        card.Catalogue()->setCurrentRow(0);
+        card.AddChosenItem();
+        card.AddChosenItem();
+        card.FixedBudget()->setChecked(true);
+        card.BudgetBox()->setValue(300);
+        dialog.findChild<QRadioButton*>(QStringLiteral("toChosen"))->setChecked(true);
+        dialog.accept();
+        refusals << dialog.findChild<QLabel*>(QStringLiteral("cardProblem"))->text();
+        card.Pupils()->item(1)->setCheckState(Qt::Checked);
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+    Named<QPushButton>(window, "newCard")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->rowCount() == 2; }));
+    ASSERT_EQ(refusals.size(), 2);
+    EXPECT_TRUE(refusals[0].contains(QStringLiteral("品物"))) << refusals[0].toStdString();
+    EXPECT_TRUE(refusals[1].contains(QStringLiteral("渡す人"))) << refusals[1].toStdString();
+    const std::vector<ErrandCard> kept = RecordStore(kRecordFile).ErrandCards();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].shop, QStringLiteral("stationer"));
+    EXPECT_EQ(kept[1].lines, (std::vector<ErrandLine>{{QStringLiteral("【えんぴつ１】"), 2}}));
+    EXPECT_EQ(kept[1].budget, 300);
+    EXPECT_EQ(kept[1].pupils, std::vector<QString>{QStringLiteral("s-2")});
+    EXPECT_EQ(Cell(cards, 1, 4), QStringLiteral("鈴木 花子"));
+    EXPECT_EQ(Cell(pupils, 1, 1), QStringLiteral("2"));
+
+    // The class pays with 100 yen coins and 1000 yen notes; 鈴木 with 100 yen coins alone.
+    const auto choose = [&](std::initializer_list<int> yen) {
+        services.answer = [yen](QDialog& dialog) {
+            auto& level = static_cast<RegisterLevelDialog&>(dialog);
+            if (level.AsTheClass() != nullptr) level.AsTheClass()->setChecked(false);
+            for (int row = 0; row < kMoneyKinds; ++row) {
+                level.MoneyBox(row)->setChecked(
+                    std::find(yen.begin(), yen.end(), kMoneyYen[std::size_t(row)]) != yen.end());
+            }
+            dialog.accept();
+            return dialog.result() == QDialog::Accepted;
+        };
+    };
+    choose({100, 1000});
+    Named<QPushButton>(window, "classLevel")->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Cell(pupils, 0, 4) == QStringLiteral("100円玉・1000円札"); }));
+    choose({100});
+    pupils->selectRow(1);
+    Named<QPushButton>(window, "pupilLevel")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(pupils, 1, 4) == QStringLiteral("100円玉"); }));
+    EXPECT_EQ(Cell(pupils, 0, 4), QStringLiteral("100円玉・1000円札"));
+    choose({});
+    Named<QPushButton>(window, "classLevel")->click();
+    EXPECT_EQ(Cell(pupils, 0, 4), QStringLiteral("100円玉・1000円札")) << "nothing offered";
+    const std::vector<RegisterLevel> levels = RecordStore(kRecordFile).RegisterLevels();
+    EXPECT_EQ(OfferedTo(levels, QStringLiteral("s-1")), (1u << 4) | (1u << 6));
+    EXPECT_EQ(OfferedTo(levels, QStringLiteral("s-2")), 1u << 4);
+
+    // Withdrawn: off the page unless asked for, the trips and counts kept.
+    services.yes = true;
+    cards->selectRow(0);
+    Named<QPushButton>(window, "withdrawCard")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->rowCount() == 1; }));
+    Named<QCheckBox>(window, "showWithdrawn")->setChecked(true);
+    EXPECT_EQ(Cell(cards, 0, 0), QStringLiteral("くだもの（取り下げたメモ）"));
 }
 
 }  // namespace
