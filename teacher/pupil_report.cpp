@@ -22,6 +22,7 @@
 #include "common/store.h"
 #include "platform/fonts.h"
 #include "record/trip_events.h"
+#include "teacher/errand_tally.h"
 #include "teacher/progress_plot.h"
 #include "teacher/trip_story.h"
 
@@ -78,6 +79,34 @@ QString SumsHtml(const std::vector<TripSummary>& summaries) {
     return html + QStringLiteral("</table>");
 }
 
+// The cards given to the pupil and those they shopped by in the period, with how each came out.
+QString ErrandsHtml(const PupilReportInput& input, const std::vector<TripSummary>& summaries) {
+    const std::vector<CardOutcome> outcomes = PupilsCards(input.cards, input.pupilId, summaries);
+    if (outcomes.empty()) return {};
+    const ErrandCounts counts = Count(outcomes);
+    QString html = QStringLiteral("<h2>おつかいメモ</h2>");
+    html += QStringLiteral(
+                "<p>渡したメモ %1 枚のうち、メモのとおりに買えたのは %2 枚、"
+                "そのうち 1 回目の支払いでできたのは %3 枚です。</p>")
+                .arg(counts.given)
+                .arg(counts.done)
+                .arg(counts.doneFirstTry);
+    html += TableStart(QStringLiteral("100%"));
+    html += Row({QStringLiteral("メモ"), QStringLiteral("売り場"), QStringLiteral("買い物"),
+                 QStringLiteral("メモのとおりに"), QStringLiteral("1回目の支払いで")},
+                true);
+    for (const CardOutcome& outcome : outcomes) {
+        QString name = Html(outcome.name);
+        if (!outcome.given) name += QStringLiteral("（いまは渡していないメモ）");
+        html += Row({name, Html(ShopName(outcome.shop)), QStringLiteral("%1 回").arg(outcome.trips),
+                     outcome.done         ? QStringLiteral("できた")
+                     : outcome.trips == 0 ? QStringLiteral("まだ")
+                                          : QStringLiteral("まだできていない"),
+                     outcome.doneFirstTry ? QStringLiteral("できた") : QStringLiteral("—")});
+    }
+    return html + QStringLiteral("</table>");
+}
+
 QString WeeksHtml(const std::vector<WeekProgress>& weeks, double plotWidth, double plotHeight) {
     QString html = QStringLiteral("<h2>週ごとの記録</h2>");
     html += QStringLiteral(
@@ -120,6 +149,13 @@ QString TripHtml(const TripRecord& trip, const TripSummary& summary) {
     if (summary.paidWith) {
         if (const auto* paid = trip_events::OutcomeNamed(*summary.paidWith)) facts << paid->report;
     }
+    if (!summary.errandCard.isEmpty()) {
+        facts << QStringLiteral("おつかいメモ「%1」%2")
+                     .arg(summary.errandName, !summary.errandMatched ? QString()
+                                              : *summary.errandMatched
+                                                  ? QStringLiteral("のとおりに買えた")
+                                                  : QStringLiteral("とちがう買い物"));
+    }
     html += QStringLiteral("<p>%1</p>").arg(Html(facts.join(QStringLiteral("、"))));
     const QStringList timeline = Timeline(trip);
     if (timeline.isEmpty()) {
@@ -153,6 +189,7 @@ QString SummaryHtml(const PupilReportInput& input, const std::vector<TripSummary
     html += QStringLiteral("期間: %1 〜 %2<br>作成日: %3</p>")
                 .arg(LongDate(input.from), LongDate(input.to), LongDate(QDate::currentDate()));
     html += SumsHtml(summaries);
+    html += ErrandsHtml(input, summaries);
     html += WeeksHtml(weeks, plotWidth, plotHeight);
     return html;
 }

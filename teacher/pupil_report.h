@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "record/errand_cards.h"
 #include "record/trip_record.h"
 
 namespace minaton {
@@ -16,6 +17,8 @@ struct PupilReportInput {
     QDate from, to;
     std::vector<TripRecord> trips;  // only that pupil's trips in the period, by start
     bool tripDetails = true;        // each trip after the summary
+    QString pupilId;                // in the class list; empty for a pupil known by name only
+    std::vector<ErrandCard> cards;  // the teacher's errand cards, of every pupil
 };
 
 // Writes the report as a PDF at `pdfPath`, replacing what is there only once it is whole.

@@ -883,6 +883,9 @@ void TeacherWindow::ExportPdf() {
                            .to = to_->date(),
                            .trips = {},
                            .tripDetails = !summaryOnly_->isChecked()};
+    for (const auto& [id, name] : classNames_) {
+        if (name == pupil) input.pupilId = id;
+    }
     std::vector<QString> ids;
     for (const TripSummary& trip : trips_.Trips()) {
         const QDate day = trip.started.toLocalTime().date();
@@ -894,6 +897,7 @@ void TeacherWindow::ExportPdf() {
         [input, ids, path](TeacherRecord& record) mutable {
             try {
                 input.trips = record.TripsWithEvents(ids);
+                input.cards = record.ErrandCards();
                 std::sort(input.trips.begin(), input.trips.end(),
                           [](const TripRecord& a, const TripRecord& b) {
                               return a.start.started < b.start.started;

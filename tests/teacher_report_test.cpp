@@ -114,6 +114,50 @@ TEST(PupilReport, PrintsWhoWhenTheSumsAndEveryEventWithRecordTextAsTyped) {
     EXPECT_TRUE(flat.contains(QStringLiteral("お釣りをもらって払えた")));
 }
 
+TEST(PupilReport, TellsTheErrandCardsGivenAndHowEachCameOut) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    const auto card = [](const char* id, const QString& name, std::vector<QString> pupils) {
+        return ErrandCard{.id = QString::fromLatin1(id),
+                          .name = name,
+                          .shop = QStringLiteral("grocer"),
+                          .lines = {{QStringLiteral("【マンゴー】"), 2}},
+                          .pupils = std::move(pupils)};
+    };
+    const ErrandCard mango = card("c1", QStringLiteral("<b>マンゴー</b>"), {});
+    const ErrandCard twice = card("c2", QStringLiteral("二回目"), {QStringLiteral("s-1")});
+    const ErrandCard notYet = card("c3", QStringLiteral("まだのメモ"), {QStringLiteral("s-1")});
+    const ErrandCard others = card("c4", QStringLiteral("ほかの人のメモ"), {QStringLiteral("s-2")});
+    const auto checked = [](const ErrandCard& c, int bought) {
+        return events::ErrandChecked(c, MatchCart(c, {{c.lines[0].item, bought}}));
+    };
+    PupilReportInput input = TwoWeeks();
+    input.pupilId = QStringLiteral("s-1");
+    input.cards = {mango, twice, notYet, others};
+    input.trips = {
+        Trip(input.pupil, At(3, 4, 10), 0, true, {events::ErrandShown(mango), checked(mango, 2)}),
+        Trip(input.pupil, At(3, 5, 10), 0, true, {events::ErrandShown(twice), checked(twice, 1)}),
+        Trip(input.pupil, At(3, 6, 10), 1, true, {events::ErrandShown(twice), checked(twice, 2)}),
+    };
+    for (TripRecord& trip : input.trips) trip.start.pupilId = input.pupilId;
+    QString problem;
+    ASSERT_TRUE(WritePupilReport(pdf, input, &problem)) << problem.toStdString();
+    QString text;
+    ASSERT_TRUE(PdfText(pdf, &text));
+    const QString flat = Squeezed(text);
+    for (const QString& expected : {
+             QStringLiteral("渡したメモ3枚のうち、メモのとおりに買えたのは2枚、そのうち1回目の"
+                            "支払いでできたのは1枚です。"),
+             QStringLiteral("<b>マンゴー</b>食品売り場1回できたできた"),
+             QStringLiteral("二回目食品売り場2回できた—"),
+             QStringLiteral("まだのメモ食品売り場0回まだ—"),
+             QStringLiteral("おつかいメモ「二回目」とちがう買い物"),
+         }) {
+        EXPECT_TRUE(flat.contains(expected)) << expected.toStdString() << " missing";
+    }
+    EXPECT_FALSE(flat.contains(QStringLiteral("ほかの人のメモ")));
+}
+
 TEST(PupilReport, ALongRecordFlowsOverNumberedPagesAndLosesNothing) {
     PupilReportInput input = TwoWeeks();
     input.to = QDate(2025, 3, 30);
