@@ -47,8 +47,8 @@ BEGIN
     ELSE
         current_version := 0;
     END IF;
-    IF current_version > 3 THEN
-        RAISE EXCEPTION 'this database has schema version %, newer than this script''s 3',
+    IF current_version > 4 THEN
+        RAISE EXCEPTION 'this database has schema version %, newer than this script''s 4',
             current_version;
     END IF;
 

@@ -18,6 +18,7 @@
 
 #include "record/class_list.h"
 #include "record/class_settings.h"
+#include "record/errand_cards.h"
 #include "record/record_problems.h"
 #include "record/record_sender.h"
 #include "record/record_store.h"
@@ -413,6 +414,70 @@ TEST_F(SchoolServerTest, EveryComputerShowsTheTeachersClassListAndTripsKeepThePu
     ASSERT_EQ(trips.size(), 1u);
     EXPECT_EQ(trips[0].pupilId, QStringLiteral("s-002"));
     EXPECT_EQ(trips[0].pupil, QStringLiteral("鈴木 花子"));
+}
+
+// The teacher's cards and levels reach every computer with the class list and wait there for
+// the shops; the pupils' role reads them and changes nothing; a trip by a card is taken whole.
+TEST_F(SchoolServerTest, EveryComputerKeepsTheTeachersCardsAndLevelsAndSendsTripsByThem) {
+    const ErrandCard card{.id = QStringLiteral("card-1"),
+                          .name = QStringLiteral("おやつ"),
+                          .shop = QStringLiteral("grocer"),
+                          .lines = {{QStringLiteral("【マンゴー】"), 2}},
+                          .budget = 500,
+                          .pupils = {QStringLiteral("s-001")}};
+    const std::vector<RegisterLevel> levels = {{QString(""), (1u << 4) | (1u << 6)},
+                                               {QStringLiteral("s-001"), 0}};
+    SchoolServer teacher(kTeacher);
+    teacher.SaveClassPupils({{QStringLiteral("s-001"),
+                              QStringLiteral("山田 太郎"),
+                              QString(""),
+                              QStringLiteral("dog"),
+                              {},
+                              0,
+                              false}});
+    teacher.SaveErrandCards({card});
+    teacher.SaveRegisterLevels(levels);
+    EXPECT_EQ(teacher.ErrandCards(), std::vector<ErrandCard>{card});
+
+    ErrandCard forged = card;
+    forged.budget = 1;
+    EXPECT_THROW(SchoolServer(kPupils).SaveErrandCards({forged}), RecordRefused);
+    EXPECT_THROW(SchoolServer(kPupils).SaveRegisterLevels({{QString(""), 1}}), RecordRefused);
+    ErrandCard empty = card;
+    empty.lines.clear();
+    EXPECT_THROW(teacher.SaveErrandCards({empty}), RecordRefused) << "a card without items";
+    EXPECT_THROW(teacher.SaveRegisterLevels({{QString(""), 0}}), RecordRefused)
+        << "a class offered nothing";
+
+    Computer second;
+    second.Enter();
+    ASSERT_TRUE(ClassListFromServer(kPupils, kRecordFile).has_value());
+    const PupilOnTrip pupil(QStringLiteral("山田 太郎"), QStringLiteral("s-001"));
+    const auto any = [](const ErrandCard&) { return true; };
+    server_->Stop();
+    const ShopPractice practice = PracticeIn(kRecordFile, QStringLiteral("grocer"), pupil, any);
+    server_->Start();
+    ASSERT_TRUE(practice.card.has_value()) << "the card was not kept on the computer";
+    EXPECT_EQ(*practice.card, card);
+    EXPECT_EQ(practice.offered, (1u << 4) | (1u << 6)) << "the pupil follows the class";
+
+    {
+        RecordSender sender(kRecordFile, kPupils);
+        TripRecorder recorder(kRecordFile, QStringLiteral("grocer"), pupil, QStringLiteral("pc2"),
+                              [&sender] { sender.Wake(); });
+        recorder.Note(events::ErrandShown(card));
+        recorder.Note(events::BudgetSet(500));
+        recorder.Note(events::Payment({}, 400, 400, events::kExact, 0));
+        recorder.Note(
+            events::ErrandChecked(card, MatchCart(card, {{QStringLiteral("【マンゴー】"), 2}})));
+        ASSERT_TRUE(recorder.Settle(5s));
+        ASSERT_TRUE(sender.WaitUntilSent(15s)) << "the server refused a trip by a card";
+    }
+    EXPECT_EQ(
+        Count(*server_, QStringLiteral("SELECT count(*) FROM events WHERE kind LIKE 'errand-%'")),
+        2);
+    EXPECT_FALSE(PracticeIn(kRecordFile, QStringLiteral("grocer"), pupil, any).card.has_value())
+        << "a card done comes back";
 }
 
 }  // namespace
