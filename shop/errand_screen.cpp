@@ -21,7 +21,7 @@ ErrandScreen::ErrandScreen(const ShopConfig& shop, ErrandOnTrip& errand, ScreenC
 
 void ErrandScreen::Opening() {
     // The whole card is said once as it opens; the labels alone would be read only on request.
-    ShowMessage(title_, title_->text(), SpokenCard(shop_, errand_.card));
+    ShowMessage(title_, QStringLiteral("おつかいメモ"), SpokenCard(shop_, errand_.card));
     if (errand_.shown) return;
     errand_.shown = true;
     log_.Note(trip_events::ErrandShown(errand_.card));

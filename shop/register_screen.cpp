@@ -41,6 +41,8 @@ RegisterScreen::RegisterScreen(const ShopConfig& shop, ScreenChanger& changer,
             if (box->isEnabled()) SetMarkText({});
         });
     }
+    // Made a message line before it is first drawn, so that a screen reader hears it.
+    if (errand_ != nullptr) errandLine_ = FindMessageLine(kErrandLine);
     OnClick(kPay, [this] { CheckPayment(); });
     OnClick(kBack, [this] { GoTo(shop_.FirstCategory()); });
     OnClick(kEnd, [this] { EndShopping(); });
@@ -186,7 +188,7 @@ void RegisterScreen::HoldCartAgainstCard() {
         sentence += match.Differences() > 1 ? QStringLiteral("ほかにもメモとちがう物があります。」")
                                             : QStringLiteral("」");
     }
-    ShowMessage(FindMessageLine(register_controls::kErrandLine), sentence);
+    ShowMessage(errandLine_, sentence);
 }
 
 void RegisterScreen::EndShopping() {

@@ -50,6 +50,7 @@ private:
     QLabel* mark_;                        // Label2
     QLabel* firstLine_;                   // Label23
     QLabel* secondLine_;                  // Label3, or Label30 in the food court
+    QLabel* errandLine_ = nullptr;        // Label40, with an errand card
     QPushButton* pay_;                    // Command4
     std::array<TypingBox*, 9> counts_{};  // Text3(0) .. Text3(8)
     std::int32_t kingaku_ = 0;            // the amount due: the bill of the opening check

@@ -15,8 +15,9 @@ namespace {
 
 // Two columns of up to four lines, each a picture beside the name and the count.
 constexpr int kColumnWidth = 5880;
-constexpr int kLineHeight = 1320;
+constexpr int kLineHeight = 1560;
 constexpr int kFirstLineTop = 1200;
+constexpr int kButtonHeight = 795;
 
 QString Bare(const QString& bracketed) {
     if (bracketed.startsWith(u'【') && bracketed.endsWith(u'】')) {
@@ -34,10 +35,10 @@ FormTable ErrandForm(const ShopConfig& shop, const ErrandCard& card) {
     FormTable form{
         .name = FormName(kErrandScreen),
         .caption = shop.windowCaption,
-        .clientArea = {3135, 1140, 12120, 7680},
+        .clientArea = {3135, 1140, 12120, 0},
         .controls = {
-            Label(kTitle, {360, 240, 3600, 615}, QStringLiteral("おつかいメモ"),
-                  {.points = 24, .bold = true, .color = kBlue}),
+            // Shown by the screen as it opens, so that a screen reader hears the whole card.
+            Label(kTitle, {360, 240, 3600, 615}, {}, {.points = 24, .bold = true, .color = kBlue}),
             Label(kName, {4080, 360, 6480, 495}, card.name, {.points = 18, .bold = true}),
             Picture("Image2", {10800, 120, 1005, 840}, kMascotPicture, kMascotName),
         }};
@@ -47,22 +48,27 @@ FormTable ErrandForm(const ShopConfig& shop, const ErrandCard& card) {
         const int left = 360 + (i % 2) * kColumnWidth;
         const int top = kFirstLineTop + (i / 2) * kLineHeight;
         if (item != nullptr) {
-            form.controls.push_back(Picture({"Image4", i}, {left, top, 1455, 1155},
+            form.controls.push_back(Picture({"Image4", i}, {left, top, 1800, 1425},
                                             QString::fromUtf8(item->picture),
                                             QStringLiteral("%1の絵").arg(Bare(line.item))));
         }
-        form.controls.push_back(Label({"Label5", i}, {left + 1560, top + 60, 4200, 495}, line.item,
+        form.controls.push_back(Label({"Label5", i}, {left + 1920, top + 120, 3840, 495}, line.item,
                                       {.points = 18, .bold = true}));
-        form.controls.push_back(Label({"Label6", i}, {left + 1560, top + 600, 4200, 555},
+        form.controls.push_back(Label({"Label6", i}, {left + 1920, top + 720, 3840, 555},
                                       CountWithUnit(shop, line),
                                       {.points = 24, .bold = true, .color = kBlue}));
     }
+    // The window is as tall as the card's lines need.
+    const int rows = (static_cast<int>(card.lines.size()) + 1) / 2;
+    const int bottom = kFirstLineTop + rows * kLineHeight + 120;
     if (card.budget) {
-        form.controls.push_back(Label(kBudget, {360, 6600, 7800, 555}, BudgetText(*card.budget),
+        form.controls.push_back(Label(kBudget, {360, bottom + 120, 7800, 555},
+                                      BudgetText(*card.budget),
                                       {.points = 20, .bold = true, .color = kRed}));
     }
     form.controls.push_back(
-        Button(kOk, {8880, 6480, 2880, 795}, QStringLiteral("わかりました"), 18));
+        Button(kOk, {8880, bottom, 2880, kButtonHeight}, QStringLiteral("わかりました"), 18));
+    form.clientArea.height = bottom + kButtonHeight + 240;
     form.focusOrder = {kOk};
     return form;
 }

@@ -9,7 +9,7 @@
 namespace minaton {
 
 namespace errand_controls {
-inline const QString kTitle = QStringLiteral("Label1");   // おつかいメモ
+inline const QString kTitle = QStringLiteral("Label1");   // おつかいメモ, shown on opening
 inline const QString kName = QStringLiteral("Label2");    // the card's name
 inline const QString kBudget = QStringLiteral("Label4");  // only with the card's own budget
 inline const QString kOk = QStringLiteral("Command1");    // わかりました

@@ -1,5 +1,7 @@
 #include "tests/support/every_screen.h"
 
+#include <algorithm>
+
 #include "common/store.h"
 #include "lobby/launcher.h"
 #include "shop/shop_program.h"
@@ -29,6 +31,23 @@ void ForEveryScreen(const std::function<void(QWidget& screen)>& check) {
         open(program, kBudgetScreen);
         for (ScreenName category : shop.Chain()) open(program, category);
         open(program, kRegisterScreen);
+        // And as a teacher's practice makes them: the fullest card the shop can have, its
+        // longest names and largest counts, and a register of two kinds of money.
+        std::vector<QString> names = shop.ItemNames();
+        std::stable_sort(names.begin(), names.end(),
+                         [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        ErrandCard card{.id = QStringLiteral("card"),
+                        .name = QStringLiteral("いちばん長い名前のおつかいメモです"),
+                        .shop = QString::fromLatin1(entry.program),
+                        .budget = kLargestErrandBudget};
+        for (int i = 0; i < kMostErrandLines; ++i) {
+            card.lines.push_back({names[std::size_t(i)], kLargestErrandCount});
+        }
+        ShopProgram practice(shop, services, services.trip, kSchoolName,
+                             {.card = card, .offered = (1u << 4) | (1u << 6)});
+        open(practice, kErrandScreen);
+        for (ScreenName category : shop.Chain()) open(practice, category);
+        open(practice, kRegisterScreen);
     }
     Launcher launcher(services);
     open(launcher, kTitleScreen);
