@@ -102,6 +102,10 @@ ErrandFile ParseErrandFile(const QByteArray& bytes, const ShopItems& items) {
         auto card = std::find_if(file.cards.begin(), file.cards.end(),
                                  [&](const ErrandCard& c) { return c.name == name; });
         if (card == file.cards.end()) {
+            // Checked as the record will keep it, with an id in place of the one it gets.
+            const ErrandCard fresh{
+                .id = QStringLiteral("-"), .name = name, .shop = shop, .lines = {{item, count}}};
+            if (const QString why = WhyNotKept(fresh); !why.isEmpty()) return problem(why);
             file.cards.push_back({.name = name, .shop = shop});
             card = std::prev(file.cards.end());
         } else if (card->shop != shop) {

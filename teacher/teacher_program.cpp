@@ -38,18 +38,18 @@ int ExportCsv(const QString& path) {
     }
 }
 
-int ImportClass(const QString& path) {
+// Takes in the file at `path` with `import`, all or nothing. `same` says that nothing changed
+// (%1 the file, %2 where it is kept), `changed` how much did (%1 the file, %2 how many, %3 where).
+using Import = std::size_t (TeacherRecord::*)(const QString& path, QString* problem);
+int ImportFile(const QString& path, Import import, const QString& same, const QString& changed) {
     TeacherRecord record(LoadClassSettings());
     try {
         QString problem;
-        const std::size_t changed = record.ImportClass(path, &problem);
+        const std::size_t count = (record.*import)(path, &problem);
         if (!problem.isEmpty()) return Fail(path + QStringLiteral(": ") + problem);
         const QString done =
-            changed == 0 ? QStringLiteral(
-                               "%1: 学級名簿はこのファイルのとおりでした。何も変えていません（%2）")
-                               .arg(path, record.Where())
-                         : QStringLiteral("%1: 学級名簿の %2 人を加えたり変えたりしました（%3）")
-                               .arg(path, QString::number(changed), record.Where());
+            count == 0 ? QString(same).arg(path, record.Where())
+                       : QString(changed).arg(path, QString::number(count), record.Where());
         std::cout << done.toStdString() << std::endl;
         return 0;
     } catch (const RecordFailure& failure) {
@@ -57,24 +57,18 @@ int ImportClass(const QString& path) {
     }
 }
 
+int ImportClass(const QString& path) {
+    return ImportFile(
+        path, &TeacherRecord::ImportClass,
+        QStringLiteral("%1: 学級名簿はこのファイルのとおりでした。何も変えていません（%2）"),
+        QStringLiteral("%1: 学級名簿の %2 人を加えたり変えたりしました（%3）"));
+}
+
 int ImportErrands(const QString& path) {
-    TeacherRecord record(LoadClassSettings());
-    try {
-        QString problem;
-        const std::size_t changed = record.ImportErrands(path, &problem);
-        if (!problem.isEmpty()) return Fail(path + QStringLiteral(": ") + problem);
-        const QString done =
-            changed == 0
-                ? QStringLiteral(
-                      "%1: おつかいメモはこのファイルのとおりでした。何も変えていません（%2）")
-                      .arg(path, record.Where())
-                : QStringLiteral("%1: おつかいメモ %2 枚を学級に渡しました（%3）")
-                      .arg(path, QString::number(changed), record.Where());
-        std::cout << done.toStdString() << std::endl;
-        return 0;
-    } catch (const RecordFailure& failure) {
-        return Fail(QString::fromUtf8(failure.what()));
-    }
+    return ImportFile(
+        path, &TeacherRecord::ImportErrands,
+        QStringLiteral("%1: おつかいメモはこのファイルのとおりでした。何も変えていません（%2）"),
+        QStringLiteral("%1: おつかいメモ %2 枚を学級に渡しました（%3）"));
 }
 
 int ExportLearningLogs(const QString& path) {

@@ -5,7 +5,6 @@
 # the same list on a second computer of the class.
 source "$(dirname "$0")/lib.sh"
 start_display
-TEACHER="ミナトン 先生の画面"
 teacher_cli() { (cd "$WORK" && "$APP_DIR/teacher" "$@") 2>>"$RUN/teacher.err"; }
 
 # The roster as a school's system writes it: OneRoster 1.2 with the Japan profile, students and
@@ -93,13 +92,7 @@ assert all(s["actor"]["account"]["homePage"] == "https://school.example.jp/" for
 PY
 
 # The teacher's class page: a trip this week each for the two, none yet for 田中 次郎.
-start_program teacher
-teacher=$started
-ui focus "$teacher" "$TEACHER" 暗証番号
-xdotool type --delay 20 246813
-ui focus "$teacher" "$TEACHER" もう一度
-xdotool type --delay 20 246813
-ui press "$teacher" "$TEACHER" 開く
+open_teacher new
 ui press "$teacher" "$TEACHER" 学級
 ui wait "$teacher" "$TEACHER" "table cell" "田中 次郎"
 ui wait "$teacher" "$TEACHER" "table cell" "0（今週はまだ）"

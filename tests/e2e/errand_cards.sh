@@ -7,7 +7,6 @@ source "$(dirname "$0")/lib.sh"
 start_display
 reset_family ""
 reset_family 2
-TEACHER="ミナトン 先生の画面"
 teacher_cli() { (cd "$WORK" && "$APP_DIR/teacher" "$@") 2>>"$RUN/teacher.err"; }
 
 # As a spreadsheet program saves it: Shift-JIS, the brackets left out where it was easier.
@@ -29,13 +28,7 @@ grep -q "2行目: 品物（item）「りんご」は grocer にありません" 
 [ "$(cards)" = "$before" ] || fail "importing again changed the cards: $(cards)"
 
 # The teacher offers the class 100-yen coins and 1000-yen notes alone, on the おつかい page.
-start_program teacher
-teacher=$started
-ui focus "$teacher" "$TEACHER" 暗証番号
-xdotool type --delay 20 246813
-ui focus "$teacher" "$TEACHER" もう一度
-xdotool type --delay 20 246813
-ui press "$teacher" "$TEACHER" 開く
+open_teacher new
 ui press "$teacher" "$TEACHER" おつかい
 ui wait "$teacher" "$TEACHER" "table cell" "くだものメモ"
 ui press "$teacher" "$TEACHER" 学級のレジのお金
@@ -135,11 +128,7 @@ ui wait "$shop" "$SHOP" label "ぶんぐメモ"
 kill "$shop"
 
 # The teacher's page counts the cards done: this computer's pupil did one of two.
-start_program teacher
-teacher=$started
-ui focus "$teacher" "$TEACHER" 暗証番号
-xdotool type --delay 20 246813
-ui press "$teacher" "$TEACHER" 開く
+open_teacher
 ui press "$teacher" "$TEACHER" おつかい
 ui wait "$teacher" "$TEACHER" "table cell" "ぶんぐメモ"
 ui wait "$teacher" "$TEACHER" "table cell" "100円玉・1000円札"

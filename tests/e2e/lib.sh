@@ -17,6 +17,7 @@ pids=()
 LOBBY="「ミナトン」 for Windows"
 BUDGET="お買い物ソフト「ミナトン」"
 SHOP="お買い物ソフト「ミナトン」 for Windows"
+TEACHER="ミナトン 先生の画面"
 
 # Everything started under this test carries its runtime folder in its environment, also what
 # the bus starts on demand and the shops the launcher starts, which are none of our children.
@@ -258,6 +259,19 @@ trip_through_food_section() {
   ui press "$shop" "$SHOP" 終わり
   answer_yes "$shop" "お買い物ソフト「ミナトン」"
   wait_gone "$shop"
+}
+
+# Starts the teacher's program and opens it with the PIN 246813, which `open_teacher new` sets on
+# its first start; leaves its pid in $teacher.
+open_teacher() {
+  start_program teacher
+  teacher=$started
+  local box
+  for box in 暗証番号 ${1:+もう一度}; do
+    ui focus "$teacher" "$TEACHER" "$box"
+    xdotool type --delay 20 246813
+  done
+  ui press "$teacher" "$TEACHER" 開く
 }
 
 # The launcher's menu メニュー and one of its entries.

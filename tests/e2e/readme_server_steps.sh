@@ -4,7 +4,6 @@
 # settings made on each computer's settings page, a pupil's trip seen from the teacher's.
 source "$(dirname "$0")/lib.sh"
 README="$E2E/../../README.md"
-TEACHER="ミナトン 先生の画面"
 start_display
 # The server: the database, the schema and the two logins of the first step, on a socket.
 start_scratch_server

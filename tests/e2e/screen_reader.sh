@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A real screen reader, Orca through speech-dispatcher, says every message of the food section's
-# and the food court's screens once, in Japanese, and never a bare "notification", and names
-# each pupil's tile on the launcher: what reaches the synthesizer is written down, one line per
+# and the food court's screens once, in Japanese, and never a bare "notification", says an
+# errand card and the register's word on it, and names each pupil's tile on the launcher: what reaches the synthesizer is written down, one line per
 # utterance, and read after each step.
 source "$(dirname "$0")/lib.sh"
 
@@ -245,6 +245,31 @@ answer_yes "$diner" ミナトン
 expect_mark "$diner" "$MARK_WRONG" "the food court's register did not refuse"
 end_step "$MARK_WRONG" "$DINER_RETRY"
 kill "$diner"
+
+# An errand card: the whole card said once as it opens, and after a right payment the
+# register's word on the cart.
+printf 'card,shop,item,count,budget\r\nくだものメモ,grocer,ドラゴンフルーツ,2,1000\r\n' >"$RUN/cards.csv"
+(cd "$WORK" && "$APP_DIR/teacher" --import-errands "$RUN/cards.csv") >/dev/null 2>>"$LOG" ||
+  fail "the errand card was refused"
+reset_family ""
+begin "the errand card opens"
+start_program grocer
+shop=$started
+ui wait "$shop" "$SHOP" "push button" わかりました
+end_step "おつかいメモ「くだものメモ」。ドラゴンフルーツ 2 個。予算は 1000 円です。"
+ui press "$shop" "$SHOP" わかりました
+ui wait "$shop" "$SHOP" label くだもの
+ui set-text "$shop" "$SHOP" "$FRUIT" 2
+ui press "$shop" "$SHOP" レジへ
+answer_yes "$shop" ミナトン
+expect_mark "$shop" "$MARK_RIGHT" "the register did not open for the card's trip"
+ui set-text "$shop" "$SHOP" "$MONEY_1000" 1
+begin "the cart as the card asked"
+ui press "$shop" "$SHOP" 支払い
+expect_mark "$shop" "$MARK_RIGHT" "1000 yen for the card's 240 was not taken"
+end_step "$MARK_RIGHT" "「 1000 円 お預かりします。 760 円 のお釣りをお受け取りください。」" \
+  "「お買い上げありがとうございました。」" "「メモのとおりに買えました。」"
+end_shop "$shop"
 
 # The launcher's tiles of a class list: the question once, and each pupil's tile by name,
 # reading and mark as the focus comes to it.

@@ -3,7 +3,6 @@
 # trip in today's list, a new payment try seen within two seconds, and the CSV and PDF exports.
 source "$(dirname "$0")/lib.sh"
 start_display
-TEACHER="ミナトン 先生の画面"
 settings="$WORK/teacher-settings.ini"
 printf '[class]\npupil=はなこ\n' >"$settings"
 
