@@ -89,7 +89,9 @@ TEST(ErrandFile, ABadFileIsRefusedWholeWithTheLineToLookAt) {
         {"a name that looks like a format",
          Utf8(header) + Utf8("%1,grocer,りんご,1,5\n%1,grocer,バナナ,1,6\n"),
          "メモ「%1」の予算が 2行目"},
-        {"a name with a control character", Utf8(header) + Utf8("A\x07" "B,grocer,りんご,1,\n"),
+        {"a name with a control character",
+         Utf8(header) + Utf8("A\x07"
+                             "B,grocer,りんご,1,\n"),
          "2行目: メモの名前"},
         {"a name too long for the card",
          Utf8(header) + QString(61, u'あ').toUtf8() + ",grocer,りんご,1,\n", "2行目: メモの名前"},
