@@ -461,8 +461,8 @@ TEST(TeacherWindow, TheErrandPageMakesCardsFromTheCatalogueAndCountsThoseDone) {
     EXPECT_EQ(Cell(pupils, 1, 1), QStringLiteral("2"));
 
     // The class pays with 100 yen coins and 1000 yen notes; 鈴木 with 100 yen coins alone.
-    const auto choose = [&](std::initializer_list<int> yen) {
-        services.answer = [yen](QDialog& dialog) {
+    const auto choose = [&](std::vector<int> yen) {
+        services.answer = [yen = std::move(yen)](QDialog& dialog) {
             auto& level = static_cast<RegisterLevelDialog&>(dialog);
             if (level.AsTheClass() != nullptr) level.AsTheClass()->setChecked(false);
             for (int row = 0; row < kMoneyKinds; ++row) {
