@@ -327,6 +327,8 @@ bool WritePupilReport(const QString& pdfPath, const PupilReportInput& input, QSt
             file.cancelWriting();
             return fail(QStringLiteral("%1 に PDF を書けません。").arg(where));
         }
+        // The plot's thin lines and small figures stay sharp in print: not stored as JPEG.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
         QFont footFont = body;
         footFont.setPointSizeF(9.0);
         const QFontMetricsF footMetrics(footFont, &writer);

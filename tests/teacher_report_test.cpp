@@ -112,6 +112,12 @@ TEST(PupilReport, PrintsWhoWhenTheSumsAndEveryEventWithRecordTextAsTyped) {
     }
     // The trip paid with change says so in its own facts.
     EXPECT_TRUE(flat.contains(QStringLiteral("お釣りをもらって払えた")));
+    // The plot is kept without loss.
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("/Subtype /Image")) << "no plot in the report";
+    EXPECT_FALSE(bytes.contains("/DCTDecode")) << "the plot was stored as JPEG";
 }
 
 TEST(PupilReport, TellsTheErrandCardsGivenAndHowEachCameOut) {
