@@ -42,16 +42,16 @@ const std::array<PupilMark, 24> kMarks = {{
     {QStringLiteral("balloon"), QStringLiteral("ふうせん")},
 }};
 
+// Qt binds a null string as NULL.
+QString NotNull(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+}  // namespace
+
 bool HasControl(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
     });
 }
-
-// Qt binds a null string as NULL.
-QString NotNull(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-
-}  // namespace
 
 std::span<const PupilMark> PupilMarks() { return kMarks; }
 

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "record/class_list.h"
 #include "record/record_problems.h"
 #include "record/record_store.h"
 #include "record/school_server.h"
@@ -16,12 +17,6 @@
 namespace minaton {
 
 namespace {
-
-bool HasControl(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
-    });
-}
 
 QString Compact(const QJsonArray& array) {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
@@ -61,6 +56,11 @@ std::vector<QString> PupilsFrom(const QString& text) {
 }
 
 }  // namespace
+
+QString WithoutBrackets(const QString& item) {
+    if (item.startsWith(u'【') && item.endsWith(u'】')) return item.mid(1, item.size() - 2);
+    return item;
+}
 
 bool ErrandCard::GivenTo(const QString& pupilId) const {
     return pupils.empty() || std::find(pupils.begin(), pupils.end(), pupilId) != pupils.end();

@@ -18,6 +18,9 @@ namespace minaton {
 
 struct PupilOnTrip;
 
+// "【ハム】" as "ハム": how an item is read out, and may be written in a teacher's file.
+QString WithoutBrackets(const QString& item);
+
 struct ErrandLine {
     QString item;  // as the shop's screen names it: "【りんご】"
     int count = 0;

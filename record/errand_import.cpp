@@ -36,9 +36,8 @@ int WholeNumber(QString text, int most) {
 
 // The item as the shop's screen names it, found with or without its brackets.
 QString ItemNamed(const std::vector<QString>& items, const QString& written) {
-    QString bare = written;
-    if (bare.startsWith(u'【') && bare.endsWith(u'】')) bare = bare.mid(1, bare.size() - 2);
-    const QString bracketed = QStringLiteral("【") + bare.trimmed() + QStringLiteral("】");
+    const QString bracketed =
+        QStringLiteral("【") + WithoutBrackets(written).trimmed() + QStringLiteral("】");
     const auto found = std::find(items.begin(), items.end(), bracketed);
     return found == items.end() ? QString() : *found;
 }

@@ -1,6 +1,7 @@
 #include "shop/forms/category_form.h"
 
 #include "assets/decoration.h"
+#include "record/errand_cards.h"
 
 namespace minaton {
 
@@ -31,14 +32,6 @@ const SlotPlaces kSlotPlaces[8] = {
 };
 // clang-format on
 
-// "【ハム】" is read out as "ハム".
-QString SpokenName(const QString& bracketedName) {
-    if (bracketedName.startsWith(u'【') && bracketedName.endsWith(u'】')) {
-        return bracketedName.mid(1, bracketedName.size() - 2);
-    }
-    return bracketedName;
-}
-
 void AddItemSlot(FormTable& form, int i, const ItemSlot& item) {
     const SlotPlaces& at = kSlotPlaces[i];
     const QString name = QString::fromUtf8(item.name);
@@ -46,12 +39,13 @@ void AddItemSlot(FormTable& form, int i, const ItemSlot& item) {
     const QString unit = QString::fromUtf8(item.unit);
     form.controls.push_back(Label({"Label1", i}, at.name, name,
                                   {.points = 12, .bold = true, .alignment = Qt::AlignHCenter}));
-    form.controls.push_back(Picture({"Image4", i}, at.picture, QString::fromUtf8(item.picture),
-                                    QStringLiteral("%1の絵（%2）").arg(SpokenName(name), price)));
+    form.controls.push_back(
+        Picture({"Image4", i}, at.picture, QString::fromUtf8(item.picture),
+                QStringLiteral("%1の絵（%2）").arg(WithoutBrackets(name), price)));
     form.controls.push_back(Label({"Label4", i}, at.price, price, {.points = 14.25, .bold = true}));
     form.controls.push_back(
         Box({"Text2", i}, at.box, 14.25,
-            QStringLiteral("%1（%2）を買う数、単位は%3").arg(SpokenName(name), price, unit)));
+            QStringLiteral("%1（%2）を買う数、単位は%3").arg(WithoutBrackets(name), price, unit)));
     form.controls.push_back(Label({"Label5", i}, at.unit, unit, {.points = 14.25}));
 }
 

@@ -19,13 +19,6 @@ constexpr int kLineHeight = 1560;
 constexpr int kFirstLineTop = 1200;
 constexpr int kButtonHeight = 795;
 
-QString Bare(const QString& bracketed) {
-    if (bracketed.startsWith(u'【') && bracketed.endsWith(u'】')) {
-        return bracketed.mid(1, bracketed.size() - 2);
-    }
-    return bracketed;
-}
-
 QString BudgetText(std::int32_t budget) { return QStringLiteral("予算は %1 円です。").arg(budget); }
 
 }  // namespace
@@ -48,9 +41,9 @@ FormTable ErrandForm(const ShopConfig& shop, const ErrandCard& card) {
         const int left = 360 + (i % 2) * kColumnWidth;
         const int top = kFirstLineTop + (i / 2) * kLineHeight;
         if (item != nullptr) {
-            form.controls.push_back(Picture({"Image4", i}, {left, top, 1800, 1425},
-                                            QString::fromUtf8(item->picture),
-                                            QStringLiteral("%1の絵").arg(Bare(line.item))));
+            form.controls.push_back(
+                Picture({"Image4", i}, {left, top, 1800, 1425}, QString::fromUtf8(item->picture),
+                        QStringLiteral("%1の絵").arg(WithoutBrackets(line.item))));
         }
         form.controls.push_back(Label({"Label5", i}, {left + 1920, top + 120, 3840, 495}, line.item,
                                       {.points = 18, .bold = true}));
@@ -76,7 +69,7 @@ FormTable ErrandForm(const ShopConfig& shop, const ErrandCard& card) {
 QString SpokenCard(const ShopConfig& shop, const ErrandCard& card) {
     QStringList lines;
     for (const ErrandLine& line : card.lines) {
-        lines << Bare(line.item) + QLatin1Char(' ') + CountWithUnit(shop, line);
+        lines << WithoutBrackets(line.item) + QLatin1Char(' ') + CountWithUnit(shop, line);
     }
     QString spoken =
         QStringLiteral("おつかいメモ「%1」。%2。").arg(card.name, lines.join(QStringLiteral("、")));
