@@ -24,12 +24,12 @@
 
 #include "record/class_settings.h"
 #include "record/record_store.h"
-#include "teacher/pin.h"
-#include "teacher/pupil_report.h"
-#include "teacher/teacher_record.h"
+#include "teacher/desk/pin.h"
+#include "teacher/desk/pupil_report.h"
+#include "teacher/desk/teacher_record.h"
 #include "teacher/teacher_window.h"
-#include "teacher/trip_list_model.h"
-#include "teacher/trip_story.h"
+#include "teacher/desk/trip_list_model.h"
+#include "teacher/desk/trip_story.h"
 
 namespace minaton {
 namespace {

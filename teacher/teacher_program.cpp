@@ -4,14 +4,15 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "platform/desktop_services.h"
 #include "platform/screen_scale.h"
 #include "record/class_settings.h"
-#include "teacher/learning_logs.h"
-#include "teacher/pin_dialog.h"
-#include "teacher/teacher_record.h"
+#include "teacher/desk/learning_logs.h"
+#include "teacher/desk/teacher_desk.h"
+#include "teacher/dialogs/pin_dialog.h"
 #include "teacher/teacher_window.h"
 
 namespace minaton {
@@ -23,71 +24,68 @@ int Fail(const QString& problem) {
     return 1;
 }
 
-int ExportCsv(const QString& path) {
-    TeacherRecord record(LoadClassSettings());
-    try {
-        TripsCsvFile csv(path, NamesOf(record.ClassPupils()));
-        if (csv.Writable()) {
-            record.EachTrip([&](std::vector<TripRecord>&& trips) { csv.Add(std::move(trips)); });
-        }
-        if (QString problem; !csv.Finish(&problem)) return Fail(problem);
-        std::cout << csv.Trips() << " trips written to " << path.toStdString() << std::endl;
-        return 0;
-    } catch (const RecordFailure& failure) {
-        return Fail(QString::fromUtf8(failure.what()));
-    }
+// What a use case of the desk came to, on the command line: `done` on standard output, or the
+// problem on standard error and exit code 1.
+int Report(const DeskOutcome& outcome, const QString& done, const QString& refusedAbout = {}) {
+    if (!outcome.failure.isEmpty()) return Fail(outcome.failure);
+    if (!outcome.refused.isEmpty()) return Fail(refusedAbout + outcome.refused);
+    std::cout << done.toStdString() << std::endl;
+    return 0;
 }
 
-// Takes in the file at `path` with `import`, all or nothing. `same` says that nothing changed
+int ExportCsv(const QString& path) {
+    TeacherDesk desk(LoadClassSettings());
+    int exit = 1;
+    desk.ExportCsv(path, std::nullopt, [&](const DeskOutcome& outcome) {
+        exit =
+            Report(outcome, QStringLiteral("%1 trips written to %2").arg(outcome.count).arg(path));
+    });
+    return exit;
+}
+
+// The file at `path` taken in by `import`, all or nothing. `same` says that nothing changed
 // (%1 the file, %2 where it is kept), `changed` how much did (%1 the file, %2 how many, %3 where).
-using Import = std::size_t (TeacherRecord::*)(const QString& path, QString* problem);
+using Import = void (TeacherDesk::*)(const QString& path, TeacherDesk::Done done);
 int ImportFile(const QString& path, Import import, const QString& same, const QString& changed) {
-    TeacherRecord record(LoadClassSettings());
-    try {
-        QString problem;
-        const std::size_t count = (record.*import)(path, &problem);
-        if (!problem.isEmpty()) return Fail(path + QStringLiteral(": ") + problem);
-        const QString done =
-            count == 0 ? QString(same).arg(path, record.Where())
-                       : QString(changed).arg(path, QString::number(count), record.Where());
-        std::cout << done.toStdString() << std::endl;
-        return 0;
-    } catch (const RecordFailure& failure) {
-        return Fail(QString::fromUtf8(failure.what()));
-    }
+    TeacherDesk desk(LoadClassSettings());
+    int exit = 1;
+    (desk.*import)(path, [&](const DeskOutcome& outcome) {
+        exit = Report(outcome,
+                      outcome.count == 0 ? QString(same).arg(path, desk.Where())
+                                         : QString(changed).arg(
+                                               path, QString::number(outcome.count), desk.Where()),
+                      path + QStringLiteral(": "));
+    });
+    return exit;
 }
 
 int ImportClass(const QString& path) {
     return ImportFile(
-        path, &TeacherRecord::ImportClass,
+        path, &TeacherDesk::ImportClassList,
         QStringLiteral("%1: 学級名簿はこのファイルのとおりでした。何も変えていません（%2）"),
         QStringLiteral("%1: 学級名簿の %2 人を加えたり変えたりしました（%3）"));
 }
 
 int ImportErrands(const QString& path) {
     return ImportFile(
-        path, &TeacherRecord::ImportErrands,
+        path, &TeacherDesk::ImportErrandCards,
         QStringLiteral("%1: おつかいメモはこのファイルのとおりでした。何も変えていません（%2）"),
         QStringLiteral("%1: おつかいメモ %2 枚を学級に渡しました（%3）"));
 }
 
 int ExportLearningLogs(const QString& path) {
-    const ClassSettings settings = LoadClassSettings();
-    if (!IsHomePage(settings.homePage)) {
+    TeacherDesk desk(LoadClassSettings());
+    if (!IsHomePage(desk.Settings().homePage)) {
         return Fail(
             QStringLiteral("学校のホームページ（https://…）を先生のプログラムの設定で決めてから"
                            "書き出してください"));
     }
-    TeacherRecord record(settings);
-    try {
-        QString problem;
-        const int statements = WriteLearningLogs(record, path, settings.homePage, &problem);
-        if (statements < 0) return Fail(problem);
-        std::cout << statements << " statements written to " << path.toStdString() << std::endl;
-        return 0;
-    } catch (const RecordFailure& failure) {
-        return Fail(QString::fromUtf8(failure.what()));
-    }
+    int exit = 1;
+    desk.ExportLearningLogs(path, [&](const DeskOutcome& outcome) {
+        exit = Report(outcome,
+                      QStringLiteral("%1 statements written to %2").arg(outcome.count).arg(path));
+    });
+    return exit;
 }
 
 }  // namespace

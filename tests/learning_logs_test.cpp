@@ -1,6 +1,6 @@
 // The learning logs: every statement of a year's kinds of event passes the validation library
 // learning record stores use, and a statement keeps its event's id however often it is written.
-#include "teacher/learning_logs.h"
+#include "teacher/desk/learning_logs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The pupils' programs as the teacher finds and ends them, on real processes: the food section
 // as built, and a stand-in copied under the programs' names into folders of the test's own.
-#include "teacher/pupil_programs.h"
+#include "teacher/desk/pupil_programs.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -22,8 +22,8 @@
 
 #include "record/class_settings.h"
 #include "record/record_problems.h"
-#include "teacher/pin.h"
-#include "teacher/pin_dialog.h"
+#include "teacher/desk/pin.h"
+#include "teacher/dialogs/pin_dialog.h"
 #include "teacher/teacher_window.h"
 #include "tests/support/fake_teacher_services.h"
 #include "tests/support/work_dir.h"

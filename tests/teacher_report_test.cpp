@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 
 #include "record/trip_events.h"
-#include "teacher/progress_plot.h"
-#include "teacher/pupil_report.h"
-#include "teacher/trip_story.h"
+#include "teacher/desk/pupil_report.h"
+#include "teacher/desk/trip_story.h"
+#include "teacher/widgets/progress_plot.h"
 
 namespace minaton {
 namespace {

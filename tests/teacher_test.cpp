@@ -9,10 +9,10 @@
 
 #include "record/class_settings.h"
 #include "record/trip_events.h"
-#include "teacher/pin.h"
-#include "teacher/teacher_record.h"
-#include "teacher/teacher_words.h"
-#include "teacher/trip_story.h"
+#include "teacher/desk/pin.h"
+#include "teacher/desk/teacher_record.h"
+#include "teacher/desk/teacher_words.h"
+#include "teacher/desk/trip_story.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {

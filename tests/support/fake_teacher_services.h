@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "teacher/teacher_services.h"
+#include "teacher/widgets/teacher_services.h"
 
 namespace minaton::testing {
 

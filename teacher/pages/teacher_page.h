@@ -1,0 +1,43 @@
+// A page of the teacher's window: its own controls and handlers over the desk. A new page is a
+// file of its own and a line in page_list.cpp.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace minaton {
+
+class TeacherDesk;
+class TeacherServices;
+class TeacherPage;
+
+// What a page is given: the desk, the desktop's boxes and clock, and the window around it.
+struct PageHost {
+    TeacherDesk& desk;
+    TeacherServices& services;
+    // Where the pupils' programs are, to see which are running.
+    QString programFolder;
+    // Brings a page to the front.
+    std::function<void(TeacherPage*)> show;
+};
+
+class TeacherPage : public QWidget {
+public:
+    explicit TeacherPage(QString title) : title_(std::move(title)) {}
+    // The title of its tab.
+    const QString& Title() const { return title_; }
+    // The teacher has come to the page.
+    virtual void Arrived() {}
+
+private:
+    const QString title_;
+};
+
+using MakePage = TeacherPage* (*)(PageHost& host);
+
+// The pages in the order of their tabs.
+const std::vector<MakePage>& TeacherPages();
+
+}  // namespace minaton
