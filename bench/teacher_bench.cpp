@@ -27,9 +27,9 @@
 #include "teacher/desk/pin.h"
 #include "teacher/desk/pupil_report.h"
 #include "teacher/desk/teacher_record.h"
-#include "teacher/teacher_window.h"
 #include "teacher/desk/trip_list_model.h"
 #include "teacher/desk/trip_story.h"
+#include "teacher/teacher_window.h"
 
 namespace minaton {
 namespace {
