@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "platform/screen_flow.h"
-#include "record/record_store.h"
-#include "record/school_server.h"
-#include "record/trip_events.h"
+#include "record/server/school_server.h"
+#include "record/store/record_store.h"
+#include "record/trips/trip_events.h"
 #include "shop/shop_config.h"
 #include "shops/registry.h"
 

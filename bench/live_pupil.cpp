@@ -17,10 +17,10 @@
 #include <random>
 #include <thread>
 
-#include "record/record_sender.h"
-#include "record/record_store.h"
-#include "record/trip_events.h"
-#include "record/trip_recorder.h"
+#include "record/server/record_sender.h"
+#include "record/store/record_store.h"
+#include "record/store/trip_recorder.h"
+#include "record/trips/trip_events.h"
 
 namespace minaton {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/store.h"
-#include "record/trip_recorder.h"
+#include "record/store/trip_recorder.h"
 #include "shop/register_screen.h"
 #include "shop/shop_program.h"
 #include "shops/registry.h"

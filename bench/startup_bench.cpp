@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "common/store.h"
-#include "record/record_store.h"
+#include "record/store/record_store.h"
 #include "shops/registry.h"
 
 namespace {

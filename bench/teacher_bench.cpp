@@ -22,8 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "record/class_settings.h"
-#include "record/record_store.h"
+#include "record/settings/class_settings.h"
+#include "record/store/record_store.h"
 #include "teacher/desk/pin.h"
 #include "teacher/desk/pupil_report.h"
 #include "teacher/desk/teacher_record.h"

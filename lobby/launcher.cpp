@@ -13,11 +13,13 @@
 #include "lobby/pupil_tiles.h"
 #include "lobby/title_screen.h"
 #include "platform/program_main.h"
-#include "record/class_settings.h"
-#include "record/pending_records.h"
-#include "record/record_sender.h"
-#include "record/record_store.h"
-#include "record/trip_recorder.h"
+#include "record/server/record_sender.h"
+#include "record/server/server_copy.h"
+#include "record/settings/class_settings.h"
+#include "record/store/kept_lists.h"
+#include "record/store/pending_records.h"
+#include "record/store/record_store.h"
+#include "record/store/trip_recorder.h"
 
 namespace minaton {
 
@@ -93,7 +95,7 @@ int RunLauncher(int argc, char** argv) {
                 QPointer<QCoreApplication> application(QCoreApplication::instance());
                 serverList = std::thread([service = settings.server, application, &shown] {
                     std::optional<std::vector<ClassPupil>> list =
-                        ClassListFromServer(service, kRecordFile);
+                        KeepServerCopy(service, kRecordFile);
                     if (!list || application.isNull()) return;
                     QMetaObject::invokeMethod(application,
                                               [&shown, list = std::move(*list)]() mutable {

@@ -6,7 +6,7 @@
 #include "assets/decoration.h"
 #include "platform/screen_flow.h"
 #include "platform/services.h"
-#include "record/class_list.h"
+#include "record/class_list/class_list.h"
 
 namespace minaton {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/screen.h"
-#include "record/class_list.h"
+#include "record/class_list/class_list.h"
 
 namespace minaton {
 

@@ -2,7 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/screen.h"
-#include "record/trip_log.h"
+#include "record/trips/trip_log.h"
 #include "shop/shop_config.h"
 
 class QLabel;

@@ -5,7 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/screen.h"
-#include "record/trip_events.h"
+#include "record/trips/trip_events.h"
 #include "shop/errand_on_trip.h"
 #include "shop/shop_config.h"
 

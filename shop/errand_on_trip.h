@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/screen_flow.h"
-#include "record/errand_cards.h"
+#include "record/practice/errand_cards.h"
 #include "shop/shop_config.h"
 
 namespace minaton {

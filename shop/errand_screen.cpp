@@ -4,7 +4,7 @@
 
 #include "common/store.h"
 #include "platform/message_line.h"
-#include "record/trip_events.h"
+#include "record/trips/trip_events.h"
 #include "shop/forms/errand_form.h"
 
 namespace minaton {

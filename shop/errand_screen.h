@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/screen.h"
-#include "record/trip_log.h"
+#include "record/trips/trip_log.h"
 #include "shop/errand_on_trip.h"
 #include "shop/shop_config.h"
 

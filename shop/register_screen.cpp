@@ -6,7 +6,7 @@
 #include "common/numbers.h"
 #include "common/store.h"
 #include "platform/message_line.h"
-#include "record/trip_events.h"
+#include "record/trips/trip_events.h"
 #include "shop/forms/register_form.h"
 
 namespace minaton {

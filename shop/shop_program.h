@@ -6,9 +6,9 @@
 #include "assets/decoration.h"
 #include "platform/screen_flow.h"
 #include "platform/services.h"
-#include "record/errand_cards.h"
-#include "record/trip_log.h"
-#include "record/trip_recorder.h"
+#include "record/practice/errand_cards.h"
+#include "record/store/trip_recorder.h"
+#include "record/trips/trip_log.h"
 #include "shop/errand_on_trip.h"
 #include "shop/shop_config.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/desktop_services.h"
 #include "platform/screen_scale.h"
-#include "record/class_settings.h"
+#include "record/settings/class_settings.h"
 #include "teacher/desk/learning_logs.h"
 #include "teacher/desk/teacher_desk.h"
 #include "teacher/dialogs/pin_dialog.h"

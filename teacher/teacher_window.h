@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "record/class_settings.h"
+#include "record/settings/class_settings.h"
 #include "teacher/desk/teacher_desk.h"
 #include "teacher/widgets/teacher_services.h"
 

@@ -1,7 +1,7 @@
 // The class list: read from a school's roster or a teacher's spreadsheet in either encoding,
 // taken in all or nothing and only once, kept in the record beside the trips that name its
 // pupils by id.
-#include "record/class_list.h"
+#include "record/class_list/class_list.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 
 #include "assets/mark_pictures.h"
 #include "common/shift_jis.h"
-#include "record/class_import.h"
-#include "record/pending_records.h"
-#include "record/record_store.h"
-#include "record/trip_recorder.h"
+#include "record/class_list/class_import.h"
+#include "record/store/pending_records.h"
+#include "record/store/record_store.h"
+#include "record/store/trip_recorder.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {

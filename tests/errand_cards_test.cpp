@@ -1,7 +1,7 @@
 // Errand cards and register levels: read from a teacher's CSV in either encoding, all or nothing
 // and only once; kept in the record; found by the shop for the pupil they were given to, card
 // after card as each is done.
-#include "record/errand_cards.h"
+#include "record/practice/errand_cards.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,11 @@
 #include <chrono>
 
 #include "common/shift_jis.h"
-#include "record/errand_import.h"
-#include "record/record_store.h"
-#include "record/trip_events.h"
-#include "record/trip_recorder.h"
+#include "record/practice/errand_import.h"
+#include "record/store/kept_lists.h"
+#include "record/store/record_store.h"
+#include "record/store/trip_recorder.h"
+#include "record/trips/trip_events.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {

@@ -18,7 +18,7 @@
 #include "lobby/guide_screen.h"
 #include "lobby/pupil_tiles.h"
 #include "lobby/title_screen.h"
-#include "record/trip_recorder.h"
+#include "record/store/trip_recorder.h"
 #include "shops/registry.h"
 #include "tests/support/driving.h"
 #include "tests/support/fake_services.h"

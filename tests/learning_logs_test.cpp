@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <set>
 
-#include "record/record_store.h"
-#include "record/trip_events.h"
-#include "record/trip_recorder.h"
+#include "record/store/record_store.h"
+#include "record/store/trip_recorder.h"
+#include "record/trips/trip_events.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {

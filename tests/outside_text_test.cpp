@@ -13,9 +13,9 @@
 
 #include "lobby/launcher.h"
 #include "platform/desktop_services.h"
-#include "record/record_problems.h"
-#include "record/trip_events.h"
-#include "record/trip_recorder.h"
+#include "record/files/record_problems.h"
+#include "record/store/trip_recorder.h"
+#include "record/trips/trip_events.h"
 #include "shop/register_screen.h"
 #include "teacher/desk/pupil_report.h"
 #include "teacher/desk/teacher_record.h"

@@ -17,12 +17,12 @@
 #include <chrono>
 #include <set>
 
-#include "record/pending_records.h"
-#include "record/record_problems.h"
-#include "record/record_store.h"
-#include "record/trip_events.h"
-#include "record/trip_record.h"
-#include "record/trip_recorder.h"
+#include "record/files/record_problems.h"
+#include "record/store/pending_records.h"
+#include "record/store/record_store.h"
+#include "record/store/trip_recorder.h"
+#include "record/trips/trip_events.h"
+#include "record/trips/trip_record.h"
 #include "tests/support/work_dir.h"
 
 namespace minaton {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +9,7 @@
 #include <set>
 
 #include "common/store.h"
-#include "record/trip_events.h"
+#include "record/trips/trip_events.h"
 #include "shop/forms/budget_form.h"
 #include "shop/forms/category_form.h"
 #include "shop/forms/errand_form.h"

@@ -20,8 +20,8 @@
 #include <ostream>
 #include <vector>
 
-#include "record/class_settings.h"
-#include "record/record_problems.h"
+#include "record/files/record_problems.h"
+#include "record/settings/class_settings.h"
 #include "teacher/desk/pin.h"
 #include "teacher/dialogs/pin_dialog.h"
 #include "teacher/teacher_window.h"

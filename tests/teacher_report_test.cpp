@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "record/trip_events.h"
+#include "record/trips/trip_events.h"
 #include "teacher/desk/pupil_report.h"
 #include "teacher/desk/trip_story.h"
 #include "teacher/widgets/progress_plot.h"

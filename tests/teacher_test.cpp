@@ -7,8 +7,8 @@
 #include <QRegularExpression>
 #include <set>
 
-#include "record/class_settings.h"
-#include "record/trip_events.h"
+#include "record/settings/class_settings.h"
+#include "record/trips/trip_events.h"
 #include "teacher/desk/pin.h"
 #include "teacher/desk/teacher_record.h"
 #include "teacher/desk/teacher_words.h"

@@ -22,10 +22,10 @@
 #include <QUuid>
 
 #include "platform/screen_scale.h"
-#include "record/class_list.h"
-#include "record/record_store.h"
-#include "record/trip_events.h"
-#include "record/trip_recorder.h"
+#include "record/class_list/class_list.h"
+#include "record/store/record_store.h"
+#include "record/store/trip_recorder.h"
+#include "record/trips/trip_events.h"
 #include "teacher/dialogs/errand_card_dialog.h"
 #include "teacher/dialogs/pupil_dialog.h"
 #include "teacher/dialogs/register_level_dialog.h"

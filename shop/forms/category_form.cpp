@@ -1,7 +1,7 @@
 #include "shop/forms/category_form.h"
 
 #include "assets/decoration.h"
-#include "record/errand_cards.h"
+#include "record/practice/errand_cards.h"
 
 namespace minaton {
 

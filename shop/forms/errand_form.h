@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "platform/form.h"
-#include "record/errand_cards.h"
+#include "record/practice/errand_cards.h"
 #include "shop/shop_config.h"
 
 namespace minaton {

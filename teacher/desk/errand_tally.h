@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "record/errand_cards.h"
+#include "record/practice/errand_cards.h"
 #include "teacher/desk/trip_story.h"
 
 namespace minaton {

@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QUrl>
 
-#include "record/trip_events.h"
+#include "record/trips/trip_events.h"
 #include "teacher/desk/trip_story.h"
 
 namespace minaton {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "record/class_list.h"
-#include "record/trip_record.h"
+#include "record/class_list/class_list.h"
+#include "record/trips/trip_record.h"
 #include "teacher/desk/teacher_record.h"
 
 namespace minaton {

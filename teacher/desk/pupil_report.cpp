@@ -21,7 +21,7 @@
 
 #include "common/store.h"
 #include "platform/fonts.h"
-#include "record/trip_events.h"
+#include "record/trips/trip_events.h"
 #include "teacher/desk/errand_tally.h"
 #include "teacher/desk/progress_drawing.h"
 #include "teacher/desk/trip_story.h"

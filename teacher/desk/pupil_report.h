@@ -6,8 +6,8 @@
 #include <QString>
 #include <vector>
 
-#include "record/errand_cards.h"
-#include "record/trip_record.h"
+#include "record/practice/errand_cards.h"
+#include "record/trips/trip_record.h"
 
 namespace minaton {
 

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <vector>
 
-#include "record/class_list.h"
+#include "record/class_list/class_list.h"
 #include "teacher/desk/trip_story.h"
 
 namespace minaton {

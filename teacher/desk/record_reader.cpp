@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <unordered_map>
 
-#include "record/record_problems.h"
+#include "record/files/record_problems.h"
 
 namespace minaton {
 

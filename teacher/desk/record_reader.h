@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "record/class_settings.h"
+#include "record/settings/class_settings.h"
 #include "teacher/desk/teacher_record.h"
 #include "teacher/desk/trip_story.h"
 

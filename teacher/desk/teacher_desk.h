@@ -16,9 +16,9 @@
 #include <set>
 #include <vector>
 
-#include "record/class_list.h"
-#include "record/class_settings.h"
-#include "record/errand_cards.h"
+#include "record/class_list/class_list.h"
+#include "record/practice/errand_cards.h"
+#include "record/settings/class_settings.h"
 #include "teacher/desk/pupil_report.h"
 #include "teacher/desk/record_reader.h"
 #include "teacher/desk/trip_list_model.h"

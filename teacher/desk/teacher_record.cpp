@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "common/store.h"
-#include "record/class_import.h"
-#include "record/errand_import.h"
-#include "record/pending_records.h"
-#include "record/record_store.h"
-#include "record/trip_events.h"
+#include "record/class_list/class_import.h"
+#include "record/practice/errand_import.h"
+#include "record/store/pending_records.h"
+#include "record/store/record_store.h"
+#include "record/trips/trip_events.h"
 #include "shops/registry.h"
 #include "teacher/desk/trip_story.h"
 
@@ -121,19 +121,20 @@ QString TeacherRecord::Where() const {
 
 template <typename Read>
 auto TeacherRecord::Reading(Read read) {
+    using Result = decltype(read(std::declval<LearningRecord&>()));
     try {
         if (!FromServer()) {
-            using Result = decltype(read(std::declval<RecordStore&>()));
             if (!RecordHere()) return Result{};
             if (!local_) {
                 local_ = std::make_unique<RecordStore>(kRecordFile);
                 // What a shop could not write as it ended is shown with the rest.
                 MergePending(*local_, kRecordFile);
             }
-            return read(*local_);
+        } else if (!server_) {
+            server_ = std::make_unique<SchoolServer>(service_);
         }
-        if (!server_) server_ = std::make_unique<SchoolServer>(service_);
-        return read(*server_);
+        LearningRecord& record = FromServer() ? static_cast<LearningRecord&>(*server_) : *local_;
+        return read(record);
     } catch (const RecordFailure&) {
         // Connected afresh at the next reading.
         local_.reset();
@@ -146,7 +147,7 @@ auto TeacherRecord::Reading(Read read) {
 constexpr std::size_t kTripsAtATime = 500;
 
 void TeacherRecord::EachTrip(const TripsTaker& take) {
-    EachTrip(Reading([](auto& record) { return record.TripIds(); }), take);
+    EachTrip(Reading([](LearningRecord& record) { return record.TripIds(); }), take);
 }
 
 void TeacherRecord::EachTrip(const std::vector<QString>& ids, const TripsTaker& take) {
@@ -159,39 +160,40 @@ void TeacherRecord::EachTrip(const std::vector<QString>& ids, const TripsTaker& 
 }
 
 void TeacherRecord::ReadSince(ReadMark& mark, const RowSink& sink) {
-    Reading([&](auto& record) {
+    Reading([&](LearningRecord& record) {
         record.ReadSince(mark, sink);
         return 0;
     });
 }
 
 std::vector<TripRecord> TeacherRecord::TripsWithEvents(const std::vector<QString>& ids) {
-    return Reading([&](auto& record) { return record.TripsWithEvents(ids); });
+    return Reading([&](LearningRecord& record) { return record.TripsWithEvents(ids); });
 }
 
 std::vector<TripRecord> TeacherRecord::TripsSince(const QDateTime& since) {
-    return Reading([&](auto& record) { return record.TripsWithEvents(record.TripIds(since)); });
+    return Reading(
+        [&](LearningRecord& record) { return record.TripsWithEvents(record.TripIds(since)); });
 }
 
 QString TeacherRecord::Version() {
-    return Reading([](auto& record) { return record.Version(); });
+    return Reading([](LearningRecord& record) { return record.Version(); });
 }
 
 int TeacherRecord::DeletePupil(const QString& pupil) {
-    const int removed = Reading([&](auto& record) { return record.DeletePupil(pupil); });
+    const int removed = Reading([&](LearningRecord& record) { return record.DeletePupil(pupil); });
     // This computer's copy goes too, so that nothing of the pupil is left here.
     if (FromServer() && RecordHere()) RecordStore(kRecordFile).DeletePupil(pupil);
     return removed;
 }
 
 std::vector<ClassPupil> TeacherRecord::ClassPupils() {
-    return Reading([](auto& record) { return record.ClassPupils(); });
+    return Reading([](LearningRecord& record) { return record.ClassPupils(); });
 }
 
 void TeacherRecord::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
     // The first list kept on a computer starts its record.
     if (!FromServer() && !local_) local_ = std::make_unique<RecordStore>(kRecordFile);
-    Reading([&](auto& record) {
+    Reading([&](LearningRecord& record) {
         record.SaveClassPupils(pupils);
         return 0;
     });
@@ -211,25 +213,25 @@ std::size_t TeacherRecord::ImportClass(const QString& path, QString* problem) {
 }
 
 std::vector<ErrandCard> TeacherRecord::ErrandCards() {
-    return Reading([](auto& record) { return record.ErrandCards(); });
+    return Reading([](LearningRecord& record) { return record.ErrandCards(); });
 }
 
 void TeacherRecord::SaveErrandCards(const std::vector<ErrandCard>& cards) {
     // The first card kept on a computer starts its record.
     if (!FromServer() && !local_) local_ = std::make_unique<RecordStore>(kRecordFile);
-    Reading([&](auto& record) {
+    Reading([&](LearningRecord& record) {
         record.SaveErrandCards(cards);
         return 0;
     });
 }
 
 std::vector<RegisterLevel> TeacherRecord::RegisterLevels() {
-    return Reading([](auto& record) { return record.RegisterLevels(); });
+    return Reading([](LearningRecord& record) { return record.RegisterLevels(); });
 }
 
 void TeacherRecord::SaveRegisterLevels(const std::vector<RegisterLevel>& levels) {
     if (!FromServer() && !local_) local_ = std::make_unique<RecordStore>(kRecordFile);
-    Reading([&](auto& record) {
+    Reading([&](LearningRecord& record) {
         record.SaveRegisterLevels(levels);
         return 0;
     });

@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "record/class_list.h"
-#include "record/class_settings.h"
-#include "record/errand_cards.h"
-#include "record/errand_import.h"
-#include "record/school_server.h"
-#include "record/trip_record.h"
+#include "record/class_list/class_list.h"
+#include "record/practice/errand_cards.h"
+#include "record/practice/errand_import.h"
+#include "record/server/school_server.h"
+#include "record/settings/class_settings.h"
+#include "record/trips/trip_record.h"
 
 class QSaveFile;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "record/trip_events.h"
+#include "record/trips/trip_events.h"
 #include "shops/shop_names.h"
 
 namespace minaton {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "record/trip_record.h"
+#include "record/trips/trip_record.h"
 
 namespace minaton {
 

@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <vector>
 
-#include "record/class_list.h"
-#include "record/errand_cards.h"
+#include "record/class_list/class_list.h"
+#include "record/practice/errand_cards.h"
 
 class QCheckBox;
 class QComboBox;

@@ -14,8 +14,8 @@
 #include <chrono>
 
 #include "platform/message_line.h"
-#include "record/class_settings.h"
-#include "record/record_problems.h"
+#include "record/files/record_problems.h"
+#include "record/settings/class_settings.h"
 #include "teacher/desk/pin.h"
 
 namespace minaton {

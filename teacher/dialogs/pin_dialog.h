@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "record/class_settings.h"
+#include "record/settings/class_settings.h"
 
 class QLabel;
 class QLineEdit;

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "record/class_list.h"
+#include "record/class_list/class_list.h"
 #include "teacher/widgets/teacher_services.h"
 
 class QComboBox;

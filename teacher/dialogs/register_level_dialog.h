@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "record/errand_cards.h"
+#include "record/practice/errand_cards.h"
 
 class QCheckBox;
 class QLabel;

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "assets/school_name.h"
-#include "record/school_server.h"
-#include "record/trip_recorder.h"
+#include "record/server/school_server.h"
+#include "record/store/trip_recorder.h"
 #include "teacher/desk/learning_logs.h"
 #include "teacher/desk/teacher_desk.h"
 #include "teacher/dialogs/pin_dialog.h"

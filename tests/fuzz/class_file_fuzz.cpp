@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "record/class_import.h"
+#include "record/class_list/class_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

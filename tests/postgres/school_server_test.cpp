@@ -1,7 +1,7 @@
 // The learning record on a real school server: sent in the background, late when the server
 // was away, never twice; two computers seen together by the teacher; the pupils' role adds and
 // nothing more.
-#include "record/school_server.h"
+#include "record/server/school_server.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,17 @@
 #include <cstdlib>
 #include <memory>
 
-#include "record/class_list.h"
-#include "record/class_settings.h"
-#include "record/errand_cards.h"
-#include "record/record_problems.h"
-#include "record/record_sender.h"
-#include "record/record_store.h"
-#include "record/trip_events.h"
-#include "record/trip_record.h"
-#include "record/trip_recorder.h"
+#include "record/class_list/class_list.h"
+#include "record/files/record_problems.h"
+#include "record/practice/errand_cards.h"
+#include "record/server/record_sender.h"
+#include "record/server/server_copy.h"
+#include "record/settings/class_settings.h"
+#include "record/store/kept_lists.h"
+#include "record/store/record_store.h"
+#include "record/store/trip_recorder.h"
+#include "record/trips/trip_events.h"
+#include "record/trips/trip_record.h"
 #include "tests/support/scratch_postgres.h"
 
 namespace minaton {
@@ -385,11 +387,11 @@ TEST_F(SchoolServerTest, EveryComputerShowsTheTeachersClassListAndTripsKeepThePu
 
     Computer second;
     second.Enter();
-    const std::optional<std::vector<ClassPupil>> shown = ClassListFromServer(kPupils, kRecordFile);
+    const std::optional<std::vector<ClassPupil>> shown = KeepServerCopy(kPupils, kRecordFile);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(*shown, (std::vector<ClassPupil>{list[0], list[1]})) << "the retired pupil shown";
     server_->Stop();
-    EXPECT_FALSE(ClassListFromServer(kPupils, kRecordFile).has_value());
+    EXPECT_FALSE(KeepServerCopy(kPupils, kRecordFile).has_value());
     EXPECT_EQ(ClassListHere(kRecordFile), *shown) << "not kept for the server's absence";
     server_->Start();
 
@@ -451,7 +453,7 @@ TEST_F(SchoolServerTest, EveryComputerKeepsTheTeachersCardsAndLevelsAndSendsTrip
 
     Computer second;
     second.Enter();
-    ASSERT_TRUE(ClassListFromServer(kPupils, kRecordFile).has_value());
+    ASSERT_TRUE(KeepServerCopy(kPupils, kRecordFile).has_value());
     const PupilOnTrip pupil(QStringLiteral("山田 太郎"), QStringLiteral("s-001"));
     const auto any = [](const ErrandCard&) { return true; };
     server_->Stop();

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "record/trip_log.h"
+#include "record/trips/trip_log.h"
 
 namespace minaton::testing {
 

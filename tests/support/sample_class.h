@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "record/class_list.h"
+#include "record/class_list/class_list.h"
 
 namespace minaton::testing {
 

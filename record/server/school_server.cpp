@@ -1,0 +1,376 @@
+#include "record/server/school_server.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUuid>
+
+#include "record/files/record_problems.h"
+#include "record/tables/list_rows.h"
+#include "record/tables/sql_statement.h"
+#include "record/tables/trip_columns.h"
+
+namespace minaton {
+
+namespace {
+
+// A server that cannot be reached must not keep a sender waiting long.
+constexpr int kConnectSeconds = 3;
+constexpr int kTripsARound = 20;
+constexpr int kReadingPage = 2000;
+constexpr int kLateArrivalSeconds = 60;
+const QString kDeletionsNote = QStringLiteral("server-deletions");
+
+[[noreturn]] void Fail(const QString& what, const QSqlError& error) {
+    const std::string text =
+        (QStringLiteral("school server: ") + what + QStringLiteral(": ") + error.text().trimmed())
+            .toStdString();
+    // Integrity checks (class 23) and missing rights (42501, row security among them).
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith(QStringLiteral("23")) || state == QLatin1String("42501")) {
+        throw RecordRefused(text);
+    }
+    throw RecordFailure(text);
+}
+
+QSqlQuery Run(const QSqlDatabase& database, const QString& sql, const QVariantList& values = {}) {
+    return RunStatement(database, sql, values, Fail);
+}
+
+QString Stamp(const QDateTime& time) { return time.toString(Qt::ISODateWithMs); }
+
+QDateTime TimeOf(const QVariant& value) { return value.toDateTime().toLocalTime(); }
+
+}  // namespace
+
+bool IsServiceName(const QString& service) {
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    return name.match(service).hasMatch();
+}
+
+SchoolServer::SchoolServer(const QString& service)
+    : connection_(QStringLiteral("server-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    if (!IsServiceName(service)) {
+        throw RecordFailure(
+            ("school server: \"" + service + "\" is no service name").toStdString());
+    }
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
+    if (!database.isValid()) {
+        QSqlDatabase::removeDatabase(connection_);
+        throw RecordFailure("school server: no PostgreSQL driver for Qt SQL");
+    }
+    database.setConnectOptions(
+        QStringLiteral("service=%1;connect_timeout=%2").arg(service).arg(kConnectSeconds));
+    try {
+        if (!database.open()) Fail(service, database.lastError());
+        QSqlQuery version(database);
+        if (version.exec(QStringLiteral("SELECT max(version) FROM minaton_schema")) &&
+            version.next()) {
+            tables_ = version.value(0).toInt();
+        }
+        if (tables_ < kServerSchemaVersion) {
+            throw RecordFailure(QStringLiteral("school server: its tables are older than version "
+                                               "%1; run server_schema.sql on it again")
+                                    .arg(kServerSchemaVersion)
+                                    .toStdString());
+        }
+    } catch (...) {
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection_);
+        throw;
+    }
+}
+
+SchoolServer::~SchoolServer() {
+    {
+        QSqlDatabase database = QSqlDatabase::database(connection_, false);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+void SchoolServer::Add(const UnsentTrip& trip, const QDateTime& sentAt) {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
+    try {
+        // The trip goes with every send of its events: a row the server has is skipped, and
+        // an event never arrives without its trip.
+        const TripStart& start = trip.start;
+        // A server of older tables takes the trip by the pupil's name alone.
+        const Dialect dialect = Here();
+        Run(database,
+            QStringLiteral("INSERT INTO trips (%1, sent_at) VALUES (%2, ?::timestamptz) "
+                           "ON CONFLICT DO NOTHING")
+                .arg(InsertColumns(TripColumns(), dialect),
+                     InsertPlaceholders(TripColumns(), dialect)),
+            InsertValues(TripColumns(), dialect, start) << Stamp(sentAt));
+        const QString insertEvent =
+            QStringLiteral(
+                "INSERT INTO events (%1, sent_at) VALUES (%2, ?::timestamptz) "
+                "ON CONFLICT DO NOTHING")
+                .arg(InsertColumns(EventColumns(), dialect),
+                     InsertPlaceholders(EventColumns(), dialect));
+        for (const EventRow& event : trip.events) {
+            Run(database, insertEvent,
+                InsertValues(EventColumns(), dialect, event) << Stamp(sentAt));
+        }
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
+}
+
+QDateTime SchoolServer::Now() const {
+    QSqlQuery query =
+        Run(QSqlDatabase::database(connection_, false), QStringLiteral("SELECT now()"));
+    return query.next() ? TimeOf(query.value(0)) : QDateTime::currentDateTime();
+}
+
+std::vector<ServerDeletion> SchoolServer::DeletionsSince(qint64 after) const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          QStringLiteral("SELECT id, pupil_digest, deleted_at FROM deletions "
+                                         "WHERE id > ? ORDER BY id"),
+                          {after});
+    std::vector<ServerDeletion> deletions;
+    while (query.next()) {
+        deletions.push_back(
+            {query.value(0).toLongLong(), query.value(1).toString(), TimeOf(query.value(2))});
+    }
+    return deletions;
+}
+
+std::vector<TripStart> SchoolServer::Trips() const {
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          QStringLiteral("SELECT %1 FROM trips_on_server_clock "
+                                         "ORDER BY started_at, id")
+                              .arg(TripColumnList()));
+    return ReadTrips(query);
+}
+
+std::vector<EventRow> SchoolServer::Events() const {
+    QSqlQuery query =
+        Run(QSqlDatabase::database(connection_, false),
+            QStringLiteral("SELECT %1 FROM events_on_server_clock e JOIN trips t ON t.id = "
+                           "e.trip_id ORDER BY t.started_at, t.id, e.sequence")
+                .arg(ColumnList(EventColumns(), Here(), QStringLiteral("e"))));
+    return ReadEvents(query);
+}
+
+QString SchoolServer::Version() const {
+    QSqlQuery query =
+        Run(QSqlDatabase::database(connection_, false),
+            QStringLiteral("SELECT (SELECT count(*) FROM trips), (SELECT count(*) "
+                           "FROM events), (SELECT max(received_at) FROM events)::text"));
+    return FirstRowJoined(query);
+}
+
+void SchoolServer::ReadSince(ReadMark& mark, const RowSink& sink) const {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
+    try {
+        // Not a statement the server prepares: run as it is.
+        if (QSqlQuery query(database);
+            !query.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"))) {
+            Fail(QStringLiteral("SET TRANSACTION"), query.lastError());
+        }
+        {
+            QSqlQuery counts = Run(database, QStringLiteral("SELECT (SELECT count(*) FROM trips), "
+                                                            "(SELECT coalesce(max(id), 0) FROM "
+                                                            "deletions), now()"));
+            counts.next();
+            mark.trips = counts.value(0).toLongLong();
+            mark.deletion = counts.value(1).toLongLong();
+        }
+        // A transaction that began before the last rows seen may commit after them: the last
+        // minute is read again, and what was seen in it is skipped.
+        const QDateTime from = mark.arrived.isValid() ? mark.arrived.addSecs(-kLateArrivalSeconds)
+                                                      : QDateTime::fromSecsSinceEpoch(0);
+        QDateTime latest = mark.arrived;
+        std::unordered_map<QString, QDateTime> lately;
+        const auto pages = [&](const QString& columns, const QString& view, int arrivedAt,
+                               const auto& take) {
+            QDateTime after = from;
+            QString afterId = QStringLiteral("00000000-0000-0000-0000-000000000000");
+            for (bool more = true; more;) {
+                QSqlQuery rows = Run(
+                    database,
+                    QStringLiteral("SELECT %1 FROM %2 WHERE (received_at, id) > "
+                                   "(?::timestamptz, ?::uuid) ORDER BY received_at, id LIMIT %3")
+                        .arg(columns, view, QString::number(kReadingPage)),
+                    {Stamp(after), afterId});
+                int count = 0;
+                while (rows.next()) {
+                    ++count;
+                    const QString id = rows.value(0).toString();
+                    const QDateTime arrived = rows.value(arrivedAt).toDateTime();
+                    after = arrived;
+                    afterId = id;
+                    lately.emplace(id, arrived);
+                    if (!latest.isValid() || arrived > latest) latest = arrived;
+                    if (mark.lately.count(id) == 0) take(rows);
+                }
+                more = count == kReadingPage;
+            }
+        };
+        // When each row arrived comes after its columns.
+        pages(TripColumnList() + QStringLiteral(", received_at"),
+              QStringLiteral("trips_on_server_clock"), int(TripColumns().size()),
+              [&](const QSqlQuery& row) { sink.trip(TripOf(row)); });
+        pages(ColumnList(EventColumns(), Here()) + QStringLiteral(", received_at"),
+              QStringLiteral("events_on_server_clock"), int(EventColumns().size()),
+              [&](const QSqlQuery& row) { sink.event(EventOf(row)); });
+        mark.arrived = latest;
+        std::erase_if(lately, [&](const auto& row) {
+            return row.second < latest.addSecs(-kLateArrivalSeconds);
+        });
+        mark.lately = std::move(lately);
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    database.commit();
+}
+
+std::vector<QString> SchoolServer::TripIds(const QDateTime& since) const {
+    QSqlQuery query =
+        Run(QSqlDatabase::database(connection_, false),
+            QStringLiteral("SELECT id::text FROM trips_on_server_clock WHERE started_at >= "
+                           "coalesce(?::timestamptz, '-infinity') ORDER BY started_at, id"),
+            {since.isValid() ? QVariant(Stamp(since)) : QVariant(QMetaType(QMetaType::QString))});
+    return ReadFirstColumn(query);
+}
+
+std::vector<TripRecord> SchoolServer::TripsWithEvents(const std::vector<QString>& ids) const {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    return TripsInPages(ids, [&](const std::vector<QString>& page, auto& trips, auto& events) {
+        // One array of ids, bound as a value; only ids of the right form go in it.
+        QStringList uuids;
+        for (const QString& id : page) {
+            if (!QUuid::fromString(id).isNull()) uuids << id;
+        }
+        const QString array = QLatin1Char('{') + uuids.join(QLatin1Char(',')) + QLatin1Char('}');
+        QSqlQuery tripRows =
+            Run(database,
+                QStringLiteral("SELECT %1 FROM trips_on_server_clock WHERE id = ANY(?::uuid[])")
+                    .arg(TripColumnList()),
+                {array});
+        trips = ReadTrips(tripRows);
+        QSqlQuery eventRows =
+            Run(database,
+                QStringLiteral("SELECT %1 FROM events_on_server_clock WHERE trip_id = "
+                               "ANY(?::uuid[]) ORDER BY trip_id, sequence")
+                    .arg(ColumnList(EventColumns(), Here())),
+                {array});
+        events = ReadEvents(eventRows);
+    });
+}
+
+int SchoolServer::DeletePupil(const QString& pupil) {
+    // Leaves the server's deletion record, which every computer applies to its own copy.
+    QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
+                          QStringLiteral("SELECT minaton_delete_pupil(?)"), {pupil});
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+Dialect SchoolServer::Here() const {
+    return {.server = true, .serverTables = tables_, .stamp = Stamp};
+}
+
+QString SchoolServer::TripColumnList() const { return ColumnList(TripColumns(), Here()); }
+
+void SchoolServer::NeedTables(int version, const char* what) const {
+    if (tables_ >= version) return;
+    throw RecordFailure(QStringLiteral("school server: its tables keep no %1 before "
+                                       "version %2; run server_schema.sql on it again")
+                            .arg(QString::fromLatin1(what))
+                            .arg(version)
+                            .toStdString());
+}
+
+void SchoolServer::Writing(const std::function<void(const QSqlDatabase&)>& write) {
+    QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
+    try {
+        write(database);
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    if (!database.commit()) Fail(QStringLiteral("COMMIT"), database.lastError());
+}
+
+std::vector<ClassPupil> SchoolServer::ClassPupils() const {
+    // Older tables keep no list: none to show.
+    if (tables_ < kClassListSchemaVersion) return {};
+    return ReadClassPupils(QSqlDatabase::database(connection_, false), Fail);
+}
+
+void SchoolServer::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
+    NeedTables(kClassListSchemaVersion, "class list");
+    Writing([&](const QSqlDatabase& database) { WriteClassPupils(database, pupils, Fail); });
+}
+
+std::vector<ErrandCard> SchoolServer::ErrandCards() const {
+    if (tables_ < kPracticeSchemaVersion) return {};
+    return ReadErrandCards(QSqlDatabase::database(connection_, false), Fail);
+}
+
+std::vector<RegisterLevel> SchoolServer::RegisterLevels() const {
+    if (tables_ < kPracticeSchemaVersion) return {};
+    return ReadRegisterLevels(QSqlDatabase::database(connection_, false), Fail);
+}
+
+void SchoolServer::SaveErrandCards(const std::vector<ErrandCard>& cards) {
+    NeedTables(kPracticeSchemaVersion, "errand cards");
+    Writing([&](const QSqlDatabase& database) { WriteErrandCards(database, cards, Fail); });
+}
+
+void SchoolServer::SaveRegisterLevels(const std::vector<RegisterLevel>& levels) {
+    NeedTables(kPracticeSchemaVersion, "register levels");
+    Writing([&](const QSqlDatabase& database) { WriteRegisterLevels(database, levels, Fail); });
+}
+
+int SendUnsent(RecordStore& local, SchoolServer& server, std::set<QString>* refused,
+               const std::function<bool()>& more) {
+    std::set<QString> refusedHere;
+    if (refused == nullptr) refused = &refusedHere;
+    // How far this computer's clock is off the server's, to judge a deletion by.
+    const QDateTime here = QDateTime::currentDateTime();
+    const qint64 offsetMs = here.msecsTo(server.Now());
+    for (const ServerDeletion& deletion :
+         server.DeletionsSince(local.Note(kDeletionsNote).toLongLong())) {
+        local.DeleteTripsBefore(deletion.pupilDigest, deletion.deletedAt.addMSecs(-offsetMs));
+        local.SetNote(kDeletionsNote, QString::number(deletion.id));
+    }
+    int sent = 0;
+    while (!more || more()) {
+        std::vector<UnsentTrip> batch =
+            local.Unsent(kTripsARound + static_cast<int>(refused->size()));
+        std::erase_if(batch,
+                      [&](const UnsentTrip& trip) { return refused->count(trip.start.id) > 0; });
+        if (batch.empty()) break;
+        for (const UnsentTrip& trip : batch) {
+            if (more && !more()) return sent;
+            try {
+                server.Add(trip, QDateTime::currentDateTime());
+            } catch (const RecordRefused& refusal) {
+                refused->insert(trip.start.id);
+                ReportRecordProblem(QString::fromUtf8(refusal.what()));
+                continue;
+            }
+            // Should this note fail, the next send repeats them and the server skips them.
+            std::vector<QString> ids{trip.start.id};
+            for (const EventRow& event : trip.events) ids.push_back(event.id);
+            local.MarkSent(ids);
+            sent += static_cast<int>(ids.size());
+        }
+    }
+    return sent;
+}
+
+}  // namespace minaton

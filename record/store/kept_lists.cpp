@@ -1,0 +1,43 @@
+#include "record/store/kept_lists.h"
+
+#include <QFileInfo>
+
+#include "record/files/record_problems.h"
+#include "record/store/record_store.h"
+
+namespace minaton {
+
+std::vector<ClassPupil> ClassListHere(const QString& record) {
+    // No record yet: nothing is made for it.
+    if (!QFileInfo::exists(record)) return {};
+    try {
+        return OnTheTiles(RecordStore(record).ClassPupils());
+    } catch (const RecordFailure& failure) {
+        ReportRecordProblem(QString::fromUtf8(failure.what()));
+        return {};
+    }
+}
+
+ShopPractice PracticeIn(const QString& record, const QString& shop, const PupilOnTrip& pupil,
+                        const std::function<bool(const ErrandCard&)>& usable) {
+    // No record yet: nothing is made for it, and the shop is the everyday one.
+    if (!QFileInfo::exists(record)) return {};
+    try {
+        const RecordStore store(record);
+        ShopPractice practice;
+        practice.offered = OfferedTo(store.RegisterLevels(), pupil.id);
+        const std::set<QString> done = store.ErrandCardsDone(pupil.name, pupil.id);
+        for (ErrandCard& card : CardsFor(store.ErrandCards(), shop, pupil.id)) {
+            if (done.count(card.id) == 0 && usable(card)) {
+                practice.card = std::move(card);
+                break;
+            }
+        }
+        return practice;
+    } catch (const RecordFailure& failure) {
+        ReportRecordProblem(QString::fromUtf8(failure.what()));
+        return {};
+    }
+}
+
+}  // namespace minaton

@@ -1,0 +1,36 @@
+// Records that could not reach the learning record in time (it was locked, full or broken as
+// the program ended) wait in small files beside it, written whole like the carts, until the
+// next program that opens the record takes them in.
+#pragma once
+
+#include <QString>
+#include <thread>
+#include <vector>
+
+#include "record/store/record_store.h"
+
+namespace minaton {
+
+// Keeps `trips` and `events` in a pending file of their own beside the record at `record`;
+// false when it could not be written (the reason went to stderr).
+bool KeepPending(const QString& record, const std::vector<TripStart>& trips,
+                 const std::vector<EventRow>& events);
+
+// Adds every pending file beside the record at `record` to `store` and removes it; a file that
+// cannot be read is renamed aside and reported. The number of files taken in.
+int MergePending(RecordStore& store, const QString& record);
+
+// Takes in the pending files beside the record at `record` on a thread of its own, when there
+// are any; waits for it when destroyed.
+class PendingMerge {
+public:
+    explicit PendingMerge(const QString& record);
+    ~PendingMerge();
+    PendingMerge(const PendingMerge&) = delete;
+    PendingMerge& operator=(const PendingMerge&) = delete;
+
+private:
+    std::thread merging_;
+};
+
+}  // namespace minaton
