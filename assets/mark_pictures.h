@@ -1,4 +1,5 @@
-// The pictures of the pupils' marks (record/class_list.h), built into the programs that show them.
+// The pictures of the pupils' marks (record/class_list/class_list.h), built into the programs
+// that show them.
 #pragma once
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
+// Every shop of the set with its names and its data.
 #include "shops/registry.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
-#include <string_view>
-#include <utility>
 
 namespace minaton {
 
@@ -14,20 +14,29 @@ const ShopConfig& DinerShop();
 
 namespace {
 
-// Each shop's data by its program, as shops/shop_names.cpp names it.
-constexpr std::pair<std::string_view, const ShopConfig& (*)()> kData[] = {
-    {"grocer", &GrocerShop},
-    {"stationer", &StationerShop},
-    {"diner", &DinerShop},
+// A new shop is a line here and a folder of its own.
+constexpr std::array kShops{
+    ShopEntry{"grocer", "m01", "食品売り場", &GrocerShop},
+    ShopEntry{"stationer", "m02", "文房具売り場", &StationerShop},
+    ShopEntry{"diner", "m101", "フードコート", &DinerShop},
 };
 
 }  // namespace
 
-const ShopConfig& ShopEntry::configuration() const {
-    for (const auto& [name, data] : kData) {
-        if (name == program) return data();
+std::span<const ShopEntry> Shops() { return kShops; }
+
+const ShopEntry& ShopNamed(std::string_view program) {
+    for (const ShopEntry& shop : kShops) {
+        if (program == shop.program) return shop;
     }
-    throw std::out_of_range("no data for the shop " + std::string(program));
+    throw std::out_of_range("no shop " + std::string(program));
+}
+
+QString ShopCaption(const QString& program) {
+    for (const ShopEntry& shop : kShops) {
+        if (program == QLatin1String(shop.program)) return shop.Caption();
+    }
+    return program;
 }
 
 }  // namespace minaton

@@ -1,5 +1,5 @@
-// Every shop of the set by its names, in the order of the launcher's menu: all that a program
-// needs which only names the shops, without their data and pictures.
+// Every shop of the set, in the order of the launcher's menu: its names and its data, kept side
+// by side in shops/registry.cpp. Every list of the shops is read from here.
 #pragma once
 
 #include <QString>
@@ -19,9 +19,10 @@ struct ShopEntry {
     QString ProgramFile() const { return QString::fromLatin1(program) + QStringLiteral(".exe"); }
     QString Caption() const { return QString::fromUtf8(menuCaption); }
 
-    // The shop's data, defined with it in shops/registry.cpp: only a program that carries the
-    // shop engine (shop_catalogue) can ask for it.
-    const ShopConfig& configuration() const;
+    // The shop's data, in shops/<program>/shop.cpp.
+    const ShopConfig& (*data)();
+
+    const ShopConfig& configuration() const { return data(); }
 };
 
 std::span<const ShopEntry> Shops();

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/money.h"
+
 namespace minaton {
 
 // "【ハム】" as "ハム": how an item is read out, and may be written in a teacher's file.
@@ -44,12 +46,8 @@ inline constexpr std::int32_t kLargestErrandBudget = 1'000'000;
 // Why a card cannot be kept as it is; empty when it can.
 QString WhyNotKept(const ErrandCard& card);
 
-// Which coins and notes the register offers: bit i for the register's row i (1 yen, 5, 10, 50,
-// 100, 500, 1000, 5000, 10000).
+// Which coins and notes the register offers: bit i for row i of the money table.
 inline constexpr std::uint16_t kEveryCoinAndNote = 0x1ff;
-inline constexpr int kMoneyKinds = 9;
-inline constexpr std::array<int, kMoneyKinds> kMoneyYen = {1,   5,    10,   50,   100,
-                                                           500, 1000, 5000, 10000};
 
 struct RegisterLevel {
     QString pupilId;  // empty: the class's, for every pupil without their own

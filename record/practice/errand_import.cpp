@@ -75,9 +75,11 @@ ErrandFile ParseErrandFile(const QByteArray& bytes, const ShopItems& items) {
         if (name.isEmpty()) return problem(QStringLiteral("メモの名前（card）がありません"));
         const auto shopItems = items.find(shop);
         if (shopItems == items.end()) {
-            return problem(QStringLiteral("売り場（shop）「%1」はありません。grocer、stationer、"
-                                          "diner のどれかにしてください")
-                               .arg(shop));
+            QStringList shops;
+            for (const auto& shopAndItems : items) shops << shopAndItems.first;
+            return problem(
+                QStringLiteral("売り場（shop）「%1」はありません。%2 のどれかにしてください")
+                    .arg(shop, shops.join(QStringLiteral("、"))));
         }
         const QString item = ItemNamed(shopItems->second, Cell(row, 2));
         if (item.isEmpty()) {

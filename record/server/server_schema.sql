@@ -160,6 +160,36 @@ BEGIN
 END
 $$;
 
+-- A text kept for the class: from `least` to `most` characters (the text trimmed when `trimmed`),
+-- and no control character. Every guard checks its texts with this one rule.
+CREATE OR REPLACE FUNCTION minaton_check_text(field text, value text, least integer, most integer,
+                                              trimmed boolean DEFAULT false) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path = pg_catalog, public, pg_temp
+AS $$
+BEGIN
+    IF NOT char_length(CASE WHEN trimmed THEN btrim(value) ELSE value END) BETWEEN least AND most
+            OR value ~ '[\u0001-\u001f\u007f-\u009f]' THEN
+        PERFORM minaton_refuse(field, CASE WHEN least = 0
+            THEN format('%s must be at most %s characters, no control characters', field, most)
+            ELSE format('%s must be %s to %s characters, no control characters', field, least, most)
+            END);
+    END IF;
+END
+$$;
+
+-- A program's name, as a trip's shop and an errand card's name it: one rule for both.
+CREATE OR REPLACE FUNCTION minaton_check_program(field text, value text) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path = pg_catalog, public, pg_temp
+AS $$
+BEGIN
+    IF value IS NULL OR value !~ '^[a-z0-9_-]{1,40}$' THEN
+        PERFORM minaton_refuse(field, field || ' must be a program''s name');
+    END IF;
+END
+$$;
+
 -- The owner loads and restores in bulk; the bounds on floods are for everyone else.
 CREATE OR REPLACE FUNCTION minaton_by_owner() RETURNS boolean
     LANGUAGE sql STABLE
@@ -266,23 +296,12 @@ DECLARE
     -- As text of the column's collation, so that the index serves the count below.
     sender text := session_user;
 BEGIN
-    IF NOT char_length(NEW.pupil) BETWEEN 1 AND 100
-            OR NEW.pupil ~ '[\u0001-\u001f\u007f-\u009f]' THEN
-        PERFORM minaton_refuse('pupil', 'pupil must be 1 to 100 characters, no control characters');
+    PERFORM minaton_check_text('pupil', NEW.pupil, 1, 100);
+    IF NEW.pupil_id IS NOT NULL THEN
+        PERFORM minaton_check_text('pupil_id', NEW.pupil_id, 1, 100);
     END IF;
-    IF NEW.pupil_id IS NOT NULL AND (NOT char_length(NEW.pupil_id) BETWEEN 1 AND 100
-            OR NEW.pupil_id ~ '[\u0001-\u001f\u007f-\u009f]') THEN
-        PERFORM minaton_refuse('pupil_id',
-            'pupil_id must be 1 to 100 characters, no control characters');
-    END IF;
-    IF NOT char_length(NEW.computer) BETWEEN 1 AND 255
-            OR NEW.computer ~ '[\u0001-\u001f\u007f-\u009f]' THEN
-        PERFORM minaton_refuse('computer',
-            'computer must be 1 to 255 characters, no control characters');
-    END IF;
-    IF NEW.shop !~ '^[a-z]{1,32}$' THEN
-        PERFORM minaton_refuse('shop', 'shop must be 1 to 32 letters a to z');
-    END IF;
+    PERFORM minaton_check_text('computer', NEW.computer, 1, 255);
+    PERFORM minaton_check_program('shop', NEW.shop);
     shift := minaton_clock_shift(NEW.sent_at);
     PERFORM minaton_check_time('started_at', NEW.started_at, shift);
 
@@ -398,16 +417,9 @@ CREATE OR REPLACE FUNCTION minaton_guard_class_pupil() RETURNS trigger
     SET search_path = pg_catalog, public, pg_temp
 AS $$
 BEGIN
-    IF NOT char_length(NEW.id) BETWEEN 1 AND 100 OR NEW.id ~ '[\u0001-\u001f\u007f-\u009f]' THEN
-        PERFORM minaton_refuse('id', 'id must be 1 to 100 characters, no control characters');
-    END IF;
-    IF NOT char_length(btrim(NEW.name)) BETWEEN 1 AND 100
-            OR NEW.name ~ '[\u0001-\u001f\u007f-\u009f]' THEN
-        PERFORM minaton_refuse('name', 'name must be 1 to 100 characters, no control characters');
-    END IF;
-    IF char_length(NEW.kana) > 100 OR NEW.kana ~ '[\u0001-\u001f\u007f-\u009f]' THEN
-        PERFORM minaton_refuse('kana', 'kana must be at most 100 characters, no control characters');
-    END IF;
+    PERFORM minaton_check_text('id', NEW.id, 1, 100);
+    PERFORM minaton_check_text('name', NEW.name, 1, 100, trimmed => true);
+    PERFORM minaton_check_text('kana', NEW.kana, 0, 100);
     IF NEW.mark !~ '^[a-z]{1,32}$' THEN
         PERFORM minaton_refuse('mark', 'mark must be 1 to 32 letters a to z');
     END IF;
@@ -429,16 +441,9 @@ AS $$
 DECLARE
     lines jsonb;
 BEGIN
-    IF NOT char_length(NEW.id) BETWEEN 1 AND 100 OR NEW.id ~ '[\u0001-\u001f\u007f-\u009f]' THEN
-        PERFORM minaton_refuse('id', 'id must be 1 to 100 characters, no control characters');
-    END IF;
-    IF NOT char_length(btrim(NEW.name)) BETWEEN 1 AND 60
-            OR NEW.name ~ '[\u0001-\u001f\u007f-\u009f]' THEN
-        PERFORM minaton_refuse('name', 'name must be 1 to 60 characters, no control characters');
-    END IF;
-    IF NEW.shop !~ '^[a-z0-9_-]{1,40}$' THEN
-        PERFORM minaton_refuse('shop', 'shop must be a program''s name');
-    END IF;
+    PERFORM minaton_check_text('id', NEW.id, 1, 100);
+    PERFORM minaton_check_text('name', NEW.name, 1, 60, trimmed => true);
+    PERFORM minaton_check_program('shop', NEW.shop);
     BEGIN
         lines := NEW.items::jsonb;
     EXCEPTION WHEN others THEN
@@ -467,9 +472,7 @@ CREATE OR REPLACE FUNCTION minaton_guard_register_level() RETURNS trigger
     SET search_path = pg_catalog, public, pg_temp
 AS $$
 BEGIN
-    IF char_length(NEW.pupil_id) > 100 OR NEW.pupil_id ~ '[\u0001-\u001f\u007f-\u009f]' THEN
-        PERFORM minaton_refuse('pupil_id', 'pupil_id must be at most 100 characters');
-    END IF;
+    PERFORM minaton_check_text('pupil_id', NEW.pupil_id, 0, 100);
     -- 0: a pupil's level that follows the class's.
     IF NEW.offered NOT BETWEEN 0 AND 511 OR (NEW.pupil_id = '' AND NEW.offered = 0) THEN
         PERFORM minaton_refuse('offered', 'offered must offer one to all nine coins and notes');
@@ -525,7 +528,8 @@ REVOKE ALL ON trips, events, deletions, deleted_trips, minaton_schema, trips_on_
     FROM PUBLIC, minaton_pupils, minaton_teachers, minaton_computers;
 REVOKE ALL ON SEQUENCE deletions_id_seq FROM PUBLIC, minaton_pupils, minaton_teachers,
     minaton_computers;
-REVOKE ALL ON FUNCTION minaton_refuse(text, text), minaton_by_owner(), minaton_pupil_digest(text),
+REVOKE ALL ON FUNCTION minaton_refuse(text, text), minaton_check_text(text, text, integer, integer,
+    boolean), minaton_check_program(text, text), minaton_by_owner(), minaton_pupil_digest(text),
     minaton_clock_shift(timestamptz), minaton_check_time(text, timestamptz, interval),
     minaton_check_payment(jsonb), minaton_guard_trip(), minaton_guard_event(),
     minaton_bound_statement(), minaton_trip_computer(uuid), minaton_delete_pupil(text),

@@ -65,8 +65,7 @@ QString Handed(const QJsonObject& detail) {
         const QString typed = Text(count, "typed");
         if (typed.isEmpty()) continue;
         const int yen = count.value(Key("yen")).toInt();
-        const QString piece =
-            QString::number(yen) + (yen >= 1000 ? QStringLiteral("円札") : QStringLiteral("円玉"));
+        const QString piece = QString::fromStdString(SpokenMoney(yen));
         handed << piece + QStringLiteral(" ") +
                       (IsCount(typed) ? typed + QStringLiteral("枚")
                                       : QStringLiteral("「") + typed + QStringLiteral("」"));
@@ -244,15 +243,38 @@ TripEvent TripEnded(bool complete, const QString& how) {
 
 std::span<const EventKind> Catalogue() {
     static const EventKind kinds[] = {
-        {kBudgetSet, QStringLiteral("予算"), &BudgetSetSentence},
-        {kBudgetRefused, QStringLiteral("予算の入力ちがい"), &BudgetRefusedSentence},
-        {kCategoryLeft, QStringLiteral("売り場を出た"), &CategoryLeftSentence},
-        {kQuantityRefused, QStringLiteral("数の入力ちがい"), &QuantityRefusedSentence},
-        {kOverBudget, QStringLiteral("予算オーバー"), &OverBudgetSentence},
-        {kPayment, QStringLiteral("支払い"), &PaymentSentence},
-        {kErrandShown, QStringLiteral("おつかいメモ"), &ErrandShownSentence},
-        {kErrandChecked, QStringLiteral("メモとくらべた"), &ErrandCheckedSentence},
-        {kTripEnded, QStringLiteral("終わり"), &TripEndedSentence},
+        {kBudgetSet,
+         QStringLiteral("予算"),
+         &BudgetSetSentence,
+         {.object = LogObject::kShop,
+          .verb = {"set-budget", "予算を決めた", "set a budget"},
+          .amounts = {"budget"}}},
+        {kBudgetRefused, QStringLiteral("予算の入力ちがい"), &BudgetRefusedSentence, {}},
+        {kCategoryLeft,
+         QStringLiteral("売り場を出た"),
+         &CategoryLeftSentence,
+         {.object = LogObject::kCategory,
+          .verb = {"http://adlnet.gov/expapi/verbs/exited", "売り場を出た", "exited"},
+          .amounts = {"quantities", "subtotal"}}},
+        {kQuantityRefused, QStringLiteral("数の入力ちがい"), &QuantityRefusedSentence, {}},
+        {kOverBudget, QStringLiteral("予算オーバー"), &OverBudgetSentence, {}},
+        {kPayment,
+         QStringLiteral("支払い"),
+         &PaymentSentence,
+         {.object = LogObject::kRegister,
+          .verb = {"http://adlnet.gov/expapi/verbs/answered", "お金を払った", "answered"},
+          .amounts = {"handed", "bill", "change", "outcome", "counts"},
+          .success = true}},
+        {kErrandShown, QStringLiteral("おつかいメモ"), &ErrandShownSentence, {}},
+        {kErrandChecked, QStringLiteral("メモとくらべた"), &ErrandCheckedSentence, {}},
+        {kTripEnded,
+         QStringLiteral("終わり"),
+         &TripEndedSentence,
+         {.object = LogObject::kShop,
+          .verb = {"http://adlnet.gov/expapi/verbs/completed", "買い物を終えた", "completed"},
+          .completion = "complete",
+          .verbIfNot = {"http://adlnet.gov/expapi/verbs/terminated", "途中で終わった",
+                        "terminated"}}},
     };
     return kinds;
 }

@@ -60,6 +60,35 @@ TripEvent ErrandChecked(const ErrandCard& card, const ErrandMatch& match);
 // `complete` only after 終わり; `how` says how the trip ended otherwise.
 TripEvent TripEnded(bool complete, const QString& how);
 
+// A verb of the learning logs: an IRI, or a name among this set's own verbs.
+struct LogVerb {
+    const char* id = nullptr;
+    const char* japanese = nullptr;
+    const char* english = nullptr;
+};
+
+// What a statement of the learning logs is about.
+enum class LogObject {
+    kNone,      // the kind is not in the logs
+    kShop,      // the trip's shop
+    kCategory,  // the category the detail names, within the shop
+    kRegister,  // the shop's register, within the shop
+};
+
+// How the learning logs tell an event of a kind.
+struct EventLog {
+    LogObject object = LogObject::kNone;
+    LogVerb verb;
+    // The detail's values the statement's result keeps.
+    std::vector<const char*> amounts;
+    // The result says whether the payment the detail's outcome names was right.
+    bool success = false;
+    // The detail's yes-or-no the result gives as its completion: `verb` for yes, `verbIfNot` for
+    // no.
+    const char* completion = nullptr;
+    LogVerb verbIfNot;
+};
+
 // How the teacher's program tells an event of each kind: one row per kind, each built by the
 // function of its name above. A kind with no row (a newer program's, or a damaged row) is said to
 // be unreadable and counts as nothing.
@@ -68,6 +97,7 @@ struct EventKind {
     QString name;  // the CSV's できごと: "支払い"
     // The timeline's sentence, in the report too; every value goes in with one arg().
     QString (*sentence)(const QJsonObject& detail);
+    EventLog log;
 };
 
 std::span<const EventKind> Catalogue();

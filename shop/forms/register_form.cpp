@@ -10,29 +10,43 @@ namespace {
 
 constexpr double kWindowFontPoints = 15.75;
 
+// Where each coin and note of the money table stands: its caption, picture, count box and unit.
+struct MoneyPlace {
+    const char* captionName;
+    const char* pictureName;
+    TwipsRect captionAt;
+    TwipsRect pictureAt;
+    TwipsRect boxAt;
+    TwipsRect unitAt;
+};
+
 // clang-format off
-constexpr std::array<Money, 9> kMoney{{
-    {1,     "Label10", "１円",       "Image5",  ":/minaton/pictures/money/yen1.jpg",     "個", "1円玉",     {840, 4680, 1335, 255},   {840, 4920, 1320, 1200},  {840, 6240, 855, 495},   {1680, 6240, 375, 375}},
-    {5,     "Label11", "５円",       "Image7",  ":/minaton/pictures/money/yen5.jpg",     "個", "5円玉",     {2400, 4680, 1335, 255},  {2400, 4920, 1320, 1200}, {2400, 6240, 855, 495},  {3240, 6240, 375, 375}},
-    {10,    "Label12", "１０円",     "Image6",  ":/minaton/pictures/money/yen10.jpg",    "個", "10円玉",    {3840, 4680, 1335, 255},  {3840, 4920, 1320, 1200}, {3840, 6240, 855, 495},  {4680, 6240, 375, 495}},
-    {50,    "Label13", "５０円",     "Image8",  ":/minaton/pictures/money/yen50.jpg",    "個", "50円玉",    {5400, 4680, 1335, 255},  {5280, 4920, 1560, 1200}, {5400, 6240, 855, 495},  {6240, 6240, 375, 495}},
-    {100,   "Label14", "１００円",   "Image10", ":/minaton/pictures/money/yen100.jpg",   "個", "100円玉",   {6960, 4680, 1335, 255},  {6840, 4920, 1320, 1200}, {6840, 6240, 855, 495},  {7680, 6240, 375, 495}},
-    {500,   "Label15", "５００円",   "Image9",  ":/minaton/pictures/money/yen500.jpg",   "個", "500円玉",   {8280, 4680, 1335, 255},  {8280, 4920, 1320, 1200}, {8280, 6240, 855, 495},  {9120, 6240, 375, 495}},
-    {1000,  "Label16", "１０００円", "Image11", ":/minaton/pictures/money/yen1000.jpg",  "枚", "1000円札",  {10560, 4680, 1335, 255}, {9960, 4920, 2640, 1200}, {10680, 6240, 855, 495}, {11520, 6240, 375, 495}},
-    {5000,  "Label18", "５０００円", "Image12", ":/minaton/pictures/money/yen5000.jpg",  "枚", "5000円札",  {1320, 7080, 1335, 255},  {840, 7320, 2640, 1200},  {1440, 8640, 855, 495},  {2280, 8640, 375, 495}},
-    {10000, "Label19", "１００００円", "Image13", ":/minaton/pictures/money/yen10000.jpg", "枚", "10000円札", {4200, 7080, 1335, 255},  {3600, 7320, 2640, 1200}, {4440, 8640, 855, 495},  {5280, 8640, 375, 495}},
+constexpr std::array<MoneyPlace, kMoneyKinds> kPlaces{{
+    {"Label10", "Image5",  {840, 4680, 1335, 255},   {840, 4920, 1320, 1200},  {840, 6240, 855, 495},   {1680, 6240, 375, 375}},
+    {"Label11", "Image7",  {2400, 4680, 1335, 255},  {2400, 4920, 1320, 1200}, {2400, 6240, 855, 495},  {3240, 6240, 375, 375}},
+    {"Label12", "Image6",  {3840, 4680, 1335, 255},  {3840, 4920, 1320, 1200}, {3840, 6240, 855, 495},  {4680, 6240, 375, 495}},
+    {"Label13", "Image8",  {5400, 4680, 1335, 255},  {5280, 4920, 1560, 1200}, {5400, 6240, 855, 495},  {6240, 6240, 375, 495}},
+    {"Label14", "Image10", {6960, 4680, 1335, 255},  {6840, 4920, 1320, 1200}, {6840, 6240, 855, 495},  {7680, 6240, 375, 495}},
+    {"Label15", "Image9",  {8280, 4680, 1335, 255},  {8280, 4920, 1320, 1200}, {8280, 6240, 855, 495},  {9120, 6240, 375, 495}},
+    {"Label16", "Image11", {10560, 4680, 1335, 255}, {9960, 4920, 2640, 1200}, {10680, 6240, 855, 495}, {11520, 6240, 375, 495}},
+    {"Label18", "Image12", {1320, 7080, 1335, 255},  {840, 7320, 2640, 1200},  {1440, 8640, 855, 495},  {2280, 8640, 375, 495}},
+    {"Label19", "Image13", {4200, 7080, 1335, 255},  {3600, 7320, 2640, 1200}, {4440, 8640, 855, 495},  {5280, 8640, 375, 495}},
 }};
 // clang-format on
-static_assert(
-    [] {
-        for (std::size_t row = 0; row < kMoney.size(); ++row) {
-            if (kMoney[row].yen != kMoneyYen[row]) return false;
-        }
-        return kMoney.size() == kMoneyYen.size();
-    }(),
-    "the teacher's register levels name the register's rows");
 
-void AddMoneyRow(FormTable& form, int row, const Money& money, bool offered) {
+constexpr std::array<RegisterMoney, kMoneyKinds> kRegisterMoney = [] {
+    std::array<RegisterMoney, kMoneyKinds> rows{};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const Money& money = kMoney[row];
+        const MoneyPlace& place = kPlaces[row];
+        rows[row] = {money.yen,       place.captionName, money.caption, place.pictureName,
+                     money.picture,   money.unit,        money.spoken,  place.captionAt,
+                     place.pictureAt, place.boxAt,       place.unitAt};
+    }
+    return rows;
+}();
+
+void AddMoneyRow(FormTable& form, int row, const RegisterMoney& money, bool offered) {
     const QString spoken = QString::fromUtf8(money.spoken);
     const QString unit = QString::fromUtf8(money.unit);
     form.controls.push_back(Label(money.captionName, money.captionAt,
@@ -55,7 +69,7 @@ void AddMoneyRow(FormTable& form, int row, const Money& money, bool offered) {
 
 }  // namespace
 
-const std::array<Money, 9>& MoneyTable() { return kMoney; }
+const std::array<RegisterMoney, kMoneyKinds>& MoneyTable() { return kRegisterMoney; }
 
 FormTable RegisterForm(const ShopConfig& shop, const QString& school, std::uint16_t offered,
                        bool withErrand) {
@@ -83,7 +97,7 @@ FormTable RegisterForm(const ShopConfig& shop, const QString& school, std::uint1
             Label("Label3", {4200, 3600, 8775, 600}, {}, {.points = 14.25, .color = kRed}),
         }};
     for (int row = 0; row < 9; ++row) {
-        AddMoneyRow(form, row, kMoney[row], (offered & (1u << row)) != 0);
+        AddMoneyRow(form, row, kRegisterMoney[row], (offered & (1u << row)) != 0);
     }
     form.controls.insert(
         form.controls.end(),

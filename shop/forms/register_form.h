@@ -4,6 +4,7 @@
 #include <array>
 
 #include "assets/decoration.h"
+#include "common/money.h"
 #include "platform/form.h"
 #include "record/practice/errand_cards.h"
 #include "shop/shop_config.h"
@@ -22,9 +23,9 @@ inline const QString kErrandLine = QStringLiteral("Label40");  // only with an e
 QString CountBox(int row);                                     // Text3(row)
 }  // namespace register_controls
 
-// One coin or note at the register, with the places of its caption, picture, count box and
-// unit label.
-struct Money {
+// One coin or note of the money table at the register, with the places of its caption,
+// picture, count box and unit label.
+struct RegisterMoney {
     int yen;
     const char* captionName;
     const char* caption;  // "１円": full-width digits
@@ -39,7 +40,7 @@ struct Money {
 };
 
 // Coins in the upper row, notes below; the row of a count box Text3(i) is i.
-const std::array<Money, 9>& MoneyTable();
+const std::array<RegisterMoney, kMoneyKinds>& MoneyTable();
 
 // The register, with the shop's own changes and the school's name. Only the coins and notes
 // `offered` (bit i for row i) are shown; `withErrand` adds the line that holds the cart against

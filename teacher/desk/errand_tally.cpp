@@ -3,8 +3,6 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "shop/forms/register_form.h"
-
 namespace minaton {
 
 namespace {
@@ -53,7 +51,7 @@ QString OfferedMoney(std::uint16_t offered) {
     if (!IsOfferable(offered) || offered == kEveryCoinAndNote) return QStringLiteral("ぜんぶ");
     QStringList money;
     for (int row = 0; row < kMoneyKinds; ++row) {
-        if ((offered & (1u << row)) != 0) money << QString::fromUtf8(MoneyTable()[row].spoken);
+        if ((offered & (1u << row)) != 0) money << QString::fromUtf8(kMoney[row].spoken);
     }
     return money.join(QStringLiteral("・"));
 }

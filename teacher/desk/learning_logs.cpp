@@ -37,11 +37,11 @@ QJsonObject ShopActivity(const QString& shop) {
 
 QString Extension(const char* name) { return kLogIri + QStringLiteral("extensions/") + name; }
 
-// A statement's result that carries only amounts: {"extensions": {IRI: value, ...}}.
-QJsonObject Amounts(std::initializer_list<std::pair<const char*, QJsonValue>> values) {
-    QJsonObject extensions;
-    for (const auto& [name, value] : values) extensions.insert(Extension(name), value);
-    return {{QStringLiteral("extensions"), extensions}};
+// A verb of the catalogue: an IRI as it is, a name among this set's own verbs.
+QJsonObject VerbOf(const events::LogVerb& verb) {
+    const QString id = QString::fromUtf8(verb.id);
+    return Verb(id.contains(QStringLiteral("://")) ? id : kLogIri + QStringLiteral("verbs/") + id,
+                QString::fromUtf8(verb.japanese), QString::fromUtf8(verb.english));
 }
 
 // With its offset from UTC, to the millisecond: "2026-12-13T10:00:00.000+09:00".
@@ -98,61 +98,47 @@ std::vector<QJsonObject> TripStatements(const TripRecord& trip, const QString& h
                        QStringLiteral("initialized")),
                   shop));
     for (const EventRow& event : trip.events) {
+        const events::EventKind* kind = events::KindNamed(event.kind);
+        if (kind == nullptr || kind->log.object == events::LogObject::kNone) continue;
+        const events::EventLog& log = kind->log;
         const QJsonObject& detail = event.detail;
-        if (event.kind == events::kBudgetSet) {
-            statements.push_back(
-                statement(event.id, event.at,
-                          Verb(kLogIri + QStringLiteral("verbs/set-budget"),
-                               QStringLiteral("予算を決めた"), QStringLiteral("set a budget")),
-                          shop, Amounts({{"budget", detail.value(QStringLiteral("budget"))}})));
-        } else if (event.kind == events::kCategoryLeft) {
+        QJsonObject object = shop;
+        QJsonObject parent;
+        if (log.object == events::LogObject::kCategory) {
             const QString screen = detail.value(QStringLiteral("screen")).toString();
-            const QJsonObject category =
-                Activity(QStringLiteral("shop/%1/%2")
-                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(start.shop)),
-                                  QString::fromLatin1(QUrl::toPercentEncoding(screen))),
-                         detail.value(QStringLiteral("category")).toString(),
-                         QStringLiteral("http://adlnet.gov/expapi/activities/module"));
-            statements.push_back(
-                statement(event.id, event.at,
-                          Verb(kAdlVerbs + QStringLiteral("exited"), QStringLiteral("売り場を出た"),
-                               QStringLiteral("exited")),
-                          category,
-                          Amounts({{"quantities", detail.value(QStringLiteral("quantities"))},
-                                   {"subtotal", detail.value(QStringLiteral("subtotal"))}}),
-                          shop));
-        } else if (event.kind == events::kPayment) {
-            const QString outcome = detail.value(QStringLiteral("outcome")).toString();
-            const events::PaymentOutcome* known = events::OutcomeNamed(outcome);
-            statements.push_back(statement(
-                event.id, event.at,
-                Verb(kAdlVerbs + QStringLiteral("answered"), QStringLiteral("お金を払った"),
-                     QStringLiteral("answered")),
-                Activity(QStringLiteral("shop/%1/register")
-                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(start.shop))),
-                         QStringLiteral("レジ"),
-                         QStringLiteral("http://adlnet.gov/expapi/activities/interaction")),
-                [&] {
-                    QJsonObject result =
-                        Amounts({{"handed", detail.value(QStringLiteral("handed"))},
-                                 {"bill", detail.value(QStringLiteral("bill"))},
-                                 {"change", detail.value(QStringLiteral("change"))},
-                                 {"outcome", outcome},
-                                 {"counts", detail.value(QStringLiteral("counts"))}});
-                    result.insert(QStringLiteral("success"), known != nullptr && known->right);
-                    return result;
-                }(),
-                shop));
-        } else if (event.kind == events::kTripEnded) {
-            const bool complete = detail.value(QStringLiteral("complete")).toBool();
-            statements.push_back(statement(
-                event.id, event.at,
-                complete ? Verb(kAdlVerbs + QStringLiteral("completed"),
-                                QStringLiteral("買い物を終えた"), QStringLiteral("completed"))
-                         : Verb(kAdlVerbs + QStringLiteral("terminated"),
-                                QStringLiteral("途中で終わった"), QStringLiteral("terminated")),
-                shop, QJsonObject{{QStringLiteral("completion"), complete}}));
+            object = Activity(QStringLiteral("shop/%1/%2")
+                                  .arg(QString::fromLatin1(QUrl::toPercentEncoding(start.shop)),
+                                       QString::fromLatin1(QUrl::toPercentEncoding(screen))),
+                              detail.value(QStringLiteral("category")).toString(),
+                              QStringLiteral("http://adlnet.gov/expapi/activities/module"));
+            parent = shop;
+        } else if (log.object == events::LogObject::kRegister) {
+            object = Activity(QStringLiteral("shop/%1/register")
+                                  .arg(QString::fromLatin1(QUrl::toPercentEncoding(start.shop))),
+                              QStringLiteral("レジ"),
+                              QStringLiteral("http://adlnet.gov/expapi/activities/interaction"));
+            parent = shop;
         }
+        QJsonObject result;
+        if (!log.amounts.empty()) {
+            QJsonObject extensions;
+            for (const char* field : log.amounts) {
+                extensions.insert(Extension(field), detail.value(QLatin1String(field)));
+            }
+            result.insert(QStringLiteral("extensions"), extensions);
+        }
+        if (log.success) {
+            const events::PaymentOutcome* known =
+                events::OutcomeNamed(detail.value(QStringLiteral("outcome")).toString());
+            result.insert(QStringLiteral("success"), known != nullptr && known->right);
+        }
+        bool yes = true;
+        if (log.completion != nullptr) {
+            yes = detail.value(QLatin1String(log.completion)).toBool();
+            result.insert(QStringLiteral("completion"), yes);
+        }
+        statements.push_back(statement(event.id, event.at, VerbOf(yes ? log.verb : log.verbIfNot),
+                                       object, result, parent));
     }
     return statements;
 }

@@ -60,8 +60,8 @@ QString ShopName(const QString& program);
 
 // One sentence per event, each beginning with its time ("10:02:15 予算を 1000 円にしました。").
 QStringList Timeline(const TripRecord& trip);
-// The sentence of one event without its time, from the catalogue of kinds (record/trip_events.h);
-// a kind this program does not know is said to be unreadable.
+// The sentence of one event without its time, from the catalogue of kinds
+// (record/trips/trip_events.h); a kind this program does not know is said to be unreadable.
 QString Sentence(const EventRow& event);
 
 // A week of one pupil's trips, from Monday.

@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "shop/forms/register_form.h"
 #include "teacher/widgets/teacher_controls.h"
 
 namespace minaton {
@@ -33,8 +32,9 @@ RegisterLevelDialog::RegisterLevelDialog(const QString& whose, std::uint16_t off
         layout->addWidget(asTheClass_);
     }
     auto* grid = new QGridLayout;
+    std::array<int, 2> placed{};  // coins and notes so far
     for (int row = 0; row < kMoneyKinds; ++row) {
-        const Money& money = MoneyTable()[row];
+        const Money& money = kMoney[std::size_t(row)];
         auto* box = new QCheckBox(QString::fromUtf8(money.spoken));
         box->setObjectName(QStringLiteral("money%1").arg(money.yen));
         const QPixmap picture = QPixmap(QString::fromUtf8(money.picture))
@@ -45,7 +45,7 @@ RegisterLevelDialog::RegisterLevelDialog(const QString& whose, std::uint16_t off
         box->setChecked(!IsOfferable(offered) || (offered & (1u << row)) != 0);
         money_[std::size_t(row)] = box;
         // Coins above, notes below, as at the register.
-        grid->addWidget(box, money.yen >= 1000 ? 1 : 0, money.yen >= 1000 ? row - 6 : row);
+        grid->addWidget(box, money.note ? 1 : 0, placed[money.note]++);
         if (asTheClass_ != nullptr) {
             box->setEnabled(!asTheClass_->isChecked());
             connect(asTheClass_, &QCheckBox::toggled, box, &QCheckBox::setDisabled);

@@ -1,5 +1,7 @@
 // The learning record: what a trip leaves in the database, and that a record which cannot be
 // written never holds the pupil.
+#include "record/store/record_store.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,7 +21,6 @@
 
 #include "record/files/record_problems.h"
 #include "record/store/pending_records.h"
-#include "record/store/record_store.h"
 #include "record/store/trip_recorder.h"
 #include "record/trips/trip_events.h"
 #include "record/trips/trip_record.h"

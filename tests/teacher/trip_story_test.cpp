@@ -1,53 +1,20 @@
-// What the teacher reads of the record: the sentences of a timeline, a trip's summary, the
-// weeks, the CSV, the PIN and the class's settings.
+// The sentences of a trip's timeline, its summary, and a pupil's weeks.
+#include "teacher/desk/trip_story.h"
+
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QFile>
 #include <QRegularExpression>
 #include <set>
 
-#include "record/settings/class_settings.h"
 #include "record/trips/trip_events.h"
-#include "teacher/desk/pin.h"
 #include "teacher/desk/teacher_record.h"
-#include "teacher/desk/teacher_words.h"
-#include "teacher/desk/trip_story.h"
-#include "tests/support/work_dir.h"
+#include "tests/support/sample_trips.h"
 
 namespace minaton {
 namespace {
 
-namespace events = trip_events;
-
-const QDateTime kMorning(QDate(2026, 12, 7), QTime(10, 0), Qt::LocalTime);
-
-EventRow Row(int sequence, const TripEvent& event, const QString& trip = QStringLiteral("t1")) {
-    return {QStringLiteral("%1-e%2").arg(trip).arg(sequence),
-            trip,
-            sequence,
-            kMorning.addSecs(sequence * 30),
-            event.kind,
-            event.detail};
-}
-
-TripRecord Trip(const std::vector<TripEvent>& happened, const QDateTime& started = kMorning,
-                const QString& id = QStringLiteral("t1")) {
-    TripRecord trip{
-        {id, QStringLiteral("はなこ"), QStringLiteral("pc1"), QStringLiteral("grocer"), started},
-        {}};
-    int sequence = 0;
-    for (const TripEvent& event : happened) {
-        EventRow row = Row(++sequence, event, id);
-        row.at = started.addSecs(sequence * 30);
-        trip.events.push_back(row);
-    }
-    return trip;
-}
-
-std::vector<events::HandedCount> Handed(std::initializer_list<events::HandedCount> counts) {
-    return counts;
-}
+using namespace testing;  // the sample trips
 
 TEST(TripStory, EachEventIsOneSentenceATeacherCanReadAloud) {
     const struct {
@@ -95,9 +62,9 @@ TEST(TripStory, EachEventIsOneSentenceATeacherCanReadAloud) {
                                      QStringLiteral("10:00:30 予算を 500 円にしました。")}));
 }
 
-// The kinds the school server's guard takes, as record/server_schema.sql lists them.
+// The kinds the school server's guard takes, as record/server/server_schema.sql lists them.
 std::set<std::string> KindsTheServerTakes() {
-    QFile file(QStringLiteral(MINATON_FIXTURES "/../../record/server_schema.sql"));
+    QFile file(QStringLiteral(MINATON_FIXTURES "/../../record/server/server_schema.sql"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QString sql = QString::fromUtf8(file.readAll());
     const QRegularExpressionMatch list =
@@ -250,139 +217,6 @@ TEST(TripStory, WeeksCountTheTriesEachRightPaymentTookAndTheExactOnes) {
     EXPECT_EQ(weeks[1].payments, 0);
     EXPECT_EQ(weeks[2].trips, 0);
     EXPECT_EQ(weeks[3].exactPayments, 1);
-}
-
-TEST(TripCsv, OpensInSpreadsheetsWithEveryEventOnALineAndOutsideTextKeptInert) {
-    TripRecord trip = Trip({events::BudgetRefused(QStringLiteral("=1+2")),
-                            events::BudgetRefused(QStringLiteral("say \"hi\",\nthen"))});
-    trip.start.pupil = QStringLiteral("@はなこ");
-    const TripRecord empty = Trip({}, kMorning.addSecs(600), QStringLiteral("t2"));
-    const QByteArray csv = TripsCsv({trip, empty});
-    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
-    const QString text = QString::fromUtf8(csv.mid(3));
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 5);  // the heading, two events, the trip without events, and ""
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\"記録のid\",\"買い物のid\",\"児童生徒\"")));
-    EXPECT_TRUE(
-        lines[1].startsWith(QStringLiteral("\"t1-e1\",\"t1\",\"'@はなこ\",\"pc1\",\"食品売り場\"")))
-        << lines[1].toStdString();
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("\"予算に「=1+2」と入れましたが")));
-    EXPECT_TRUE(lines[2].contains(QStringLiteral("say \"\"hi\"\",\nthen")));
-    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("\"t2\",\"t2\",")));
-    EXPECT_TRUE(lines[4].isEmpty());
-}
-
-TEST(TripCsv, AFileWrittenInLotsIsTheSameAndNothingButAFileIsReplaced) {
-    testing::WorkDir dir;
-    std::vector<TripRecord> trips;
-    for (int i = 0; i < 3; ++i) {
-        trips.push_back(Trip({events::BudgetSet(1000 + i)}, kMorning.addSecs(600 * i),
-                             QStringLiteral("t%1").arg(i)));
-    }
-    {
-        TripsCsvFile file(QStringLiteral("lots.csv"));
-        file.Add({trips[0], trips[1]});
-        file.Add({trips[2]});
-        QString problem;
-        ASSERT_TRUE(file.Finish(&problem)) << problem.toStdString();
-        EXPECT_EQ(file.Trips(), 3);
-    }
-    QFile written(QStringLiteral("lots.csv"));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), TripsCsv(trips));
-
-    // A pipe in the way is reported and left as it is, never replaced by the file.
-    ASSERT_EQ(mkfifo("pipe.csv", 0600), 0);
-    TripsCsvFile file(QStringLiteral("pipe.csv"));
-    file.Add({trips[0]});
-    QString problem;
-    EXPECT_FALSE(file.Finish(&problem));
-    EXPECT_TRUE(problem.contains(QStringLiteral("not a regular file"))) << problem.toStdString();
-    struct stat info {};
-    ASSERT_EQ(lstat("pipe.csv", &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
-}
-
-TEST(TeacherPin, IsKeptAsASaltedYescryptHashOnly) {
-    const QString first = HashPin(QStringLiteral("2468"));
-    const QString second = HashPin(QStringLiteral("2468"));
-    ASSERT_TRUE(first.startsWith(QStringLiteral("$y$"))) << first.toStdString();
-    EXPECT_NE(first, second) << "the same PIN gave the same hash: no salt";
-    EXPECT_FALSE(first.contains(QStringLiteral("2468")));
-    EXPECT_TRUE(PinMatches(QStringLiteral("2468"), first));
-    EXPECT_TRUE(PinMatches(QStringLiteral("2468"), second));
-    for (const QString& wrong :
-         {QStringLiteral("2469"), QStringLiteral(""), QStringLiteral("24680")}) {
-        EXPECT_FALSE(PinMatches(wrong, first)) << wrong.toStdString();
-    }
-    // Only a yescrypt hash is taken: a PIN in the clear or an old DES hash opens nothing.
-    EXPECT_FALSE(PinMatches(QStringLiteral("2468"), QStringLiteral("2468")));
-    EXPECT_FALSE(PinMatches(QStringLiteral("2468"), QStringLiteral("ab01FAX.bQRSU")));
-    EXPECT_FALSE(PinMatches(QStringLiteral("2468"), QString()));
-}
-
-TEST(ClassSettingsFile, KeepsWhatTheTeacherSetAndFallsBackToDefaults) {
-    testing::WorkDir dir;
-    const ClassSettings none = LoadClassSettings();
-    EXPECT_TRUE(none.music);
-    EXPECT_TRUE(none.server.isEmpty());
-    EXPECT_FALSE(none.Pupil().isEmpty()) << "the account's name by default";
-    EXPECT_EQ(none.School(), QStringLiteral("みなと特別支援学校"));
-
-    ClassSettings set;
-    set.pupil = QStringLiteral("たろう");
-    set.school = QStringLiteral("さくら特別支援学校");
-    set.music = false;
-    set.server = QStringLiteral("minaton");
-    set.teacherServer = QStringLiteral("minaton-teacher");
-    set.pinHash = HashPin(QStringLiteral("1357"));
-    ASSERT_TRUE(SaveClassSettings(set));
-    const ClassSettings read = LoadClassSettings();
-    EXPECT_EQ(read.Pupil(), QStringLiteral("たろう"));
-    EXPECT_EQ(read.School(), QStringLiteral("さくら特別支援学校"));
-    EXPECT_FALSE(read.music);
-    EXPECT_EQ(read.server, QStringLiteral("minaton"));
-    EXPECT_EQ(read.ReadingServer(), QStringLiteral("minaton-teacher"));
-    EXPECT_TRUE(PinMatches(QStringLiteral("1357"), read.pinHash));
-
-    dir.Put("teacher-settings.ini", "\x82\xA0[[[class\nmusic=perhaps\n\x00\xFF");
-    const ClassSettings broken = LoadClassSettings();
-    EXPECT_EQ(broken.School(), QStringLiteral("みなと特別支援学校"));
-}
-
-TEST(ServiceNames, AreNamesOnlyAndCannotAddConnectionSettings) {
-    for (const char* good : {"minaton", "school-server_2", "a.b"}) {
-        EXPECT_TRUE(IsServiceName(QString::fromLatin1(good))) << good;
-    }
-    for (const char* bad : {"", "minaton host=evil", "a=b", "x'y", "minaton;sslmode=disable"}) {
-        EXPECT_FALSE(IsServiceName(QString::fromLatin1(bad))) << bad;
-    }
-}
-
-TEST(TeacherWords, EveryProblemIsSaidInJapaneseWithTheTechnicalWordsLeftBehind) {
-    const std::pair<const char*, const char*> lines[] = {
-        {"school server: minaton: ERROR:  permission denied for table trips", "読めません"},
-        {"school server: minaton: connection to server on socket \"/tmp/s/.s.PGSQL.5432\" "
-         "failed: No such file or directory",
-         "つながりません"},
-        {"2026-12-13 10:00:00 school server: minaton: fe_sendauth: no password supplied",
-         "パスワード"},
-        {"2026-12-13 10:00:00 learning-record.sqlite: is a link, which is not followed",
-         "ふつうのファイルではありません"},
-        {"INSERT OR IGNORE INTO events (id) VALUES (?): database is locked", "少しあとで"},
-        {"school server: its tables are older than version 2; run server_schema.sql on it again",
-         "server_schema.sql"},
-        {"2026-12-13 10:00:00 学習の記録がこわれていたので a.sqlite に移し、新しい記録を始めました",
-         "学習の記録がこわれていたので"},
-        {"something nobody foresaw", "うまくいかないこと"},
-    };
-    for (const auto& [technical, expected] : lines) {
-        const QString said = ForTeacher(QString::fromUtf8(technical));
-        EXPECT_TRUE(said.contains(QString::fromUtf8(expected))) << technical;
-        for (const char* jargon : {"ERROR", "SQL", "INSERT", "socket", "2026-12-13"}) {
-            EXPECT_FALSE(said.contains(QLatin1String(jargon))) << technical;
-        }
-    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The teacher's printed record of a pupil and the weekly plot: what ends up on paper, and what
 // a screen reader says about the weeks.
+#include "teacher/desk/pupil_report.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include "record/trips/trip_events.h"
-#include "teacher/desk/pupil_report.h"
 #include "teacher/desk/trip_story.h"
 #include "teacher/widgets/progress_plot.h"
 

@@ -1,6 +1,8 @@
 // The teacher's PIN as the real dialogs and files keep it: the length of a new PIN, the growing
 // wait after wrong tries that leaves the window working, the administrator's settings, a PIN
 // line deleted by hand, and files for the account alone.
+#include "teacher/dialogs/pin_dialog.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -23,7 +25,6 @@
 #include "record/files/record_problems.h"
 #include "record/settings/class_settings.h"
 #include "teacher/desk/pin.h"
-#include "teacher/dialogs/pin_dialog.h"
 #include "teacher/teacher_window.h"
 #include "tests/support/fake_teacher_services.h"
 #include "tests/support/work_dir.h"

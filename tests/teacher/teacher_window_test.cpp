@@ -468,7 +468,7 @@ TEST(TeacherWindow, TheErrandPageMakesCardsFromTheCatalogueAndCountsThoseDone) {
             if (level.AsTheClass() != nullptr) level.AsTheClass()->setChecked(false);
             for (int row = 0; row < kMoneyKinds; ++row) {
                 level.MoneyBox(row)->setChecked(
-                    std::find(yen.begin(), yen.end(), kMoneyYen[std::size_t(row)]) != yen.end());
+                    std::find(yen.begin(), yen.end(), kMoney[std::size_t(row)].yen) != yen.end());
             }
             dialog.accept();
             return dialog.result() == QDialog::Accepted;
