@@ -160,19 +160,19 @@ BEGIN
 END
 $$;
 
--- A text kept for the class: from `least` to `most` characters (the text trimmed when `trimmed`),
+-- A text kept for the class: from `shortest` to `longest` characters (the text trimmed when `trimmed`),
 -- and no control character. Every guard checks its texts with this one rule.
-CREATE OR REPLACE FUNCTION minaton_check_text(field text, value text, least integer, most integer,
+CREATE OR REPLACE FUNCTION minaton_check_text(field text, value text, shortest integer, longest integer,
                                               trimmed boolean DEFAULT false) RETURNS void
     LANGUAGE plpgsql
     SET search_path = pg_catalog, public, pg_temp
 AS $$
 BEGIN
-    IF NOT char_length(CASE WHEN trimmed THEN btrim(value) ELSE value END) BETWEEN least AND most
+    IF NOT char_length(CASE WHEN trimmed THEN btrim(value) ELSE value END) BETWEEN shortest AND longest
             OR value ~ '[\u0001-\u001f\u007f-\u009f]' THEN
-        PERFORM minaton_refuse(field, CASE WHEN least = 0
-            THEN format('%s must be at most %s characters, no control characters', field, most)
-            ELSE format('%s must be %s to %s characters, no control characters', field, least, most)
+        PERFORM minaton_refuse(field, CASE WHEN shortest = 0
+            THEN format('%s must be at most %s characters, no control characters', field, longest)
+            ELSE format('%s must be %s to %s characters, no control characters', field, shortest, longest)
             END);
     END IF;
 END
@@ -184,7 +184,7 @@ CREATE OR REPLACE FUNCTION minaton_check_program(field text, value text) RETURNS
     SET search_path = pg_catalog, public, pg_temp
 AS $$
 BEGIN
-    IF value IS NULL OR value !~ '^[a-z0-9_-]{1,40}$' THEN
+    IF value !~ '^[a-z0-9_-]{1,40}$' THEN
         PERFORM minaton_refuse(field, field || ' must be a program''s name');
     END IF;
 END

@@ -225,24 +225,24 @@ void TeacherDesk::ExportLearningLogs(const QString& path, Done done) {
         std::move(done));
 }
 
-void TeacherDesk::ImportClassList(const QString& path, Done done) {
+void TeacherDesk::Import(const QString& path,
+                         std::size_t (TeacherRecord::*import)(const QString&, QString*), Done done,
+                         void (TeacherDesk::*reread)()) {
     Change(
-        [path](TeacherRecord& record) {
+        [path, import](TeacherRecord& record) {
             DeskOutcome outcome;
-            outcome.count = record.ImportClass(path, &outcome.refused);
+            outcome.count = (record.*import)(path, &outcome.refused);
             return outcome;
         },
-        std::move(done), [this] { ReadClassList(); });
+        std::move(done), [this, reread] { (this->*reread)(); });
+}
+
+void TeacherDesk::ImportClassList(const QString& path, Done done) {
+    Import(path, &TeacherRecord::ImportClass, std::move(done), &TeacherDesk::ReadClassList);
 }
 
 void TeacherDesk::ImportErrandCards(const QString& path, Done done) {
-    Change(
-        [path](TeacherRecord& record) {
-            DeskOutcome outcome;
-            outcome.count = record.ImportErrands(path, &outcome.refused);
-            return outcome;
-        },
-        std::move(done), [this] { ReadPractice(); });
+    Import(path, &TeacherRecord::ImportErrands, std::move(done), &TeacherDesk::ReadPractice);
 }
 
 void TeacherDesk::DeletePupil(const QString& pupil, Done done) {
@@ -265,31 +265,28 @@ void TeacherDesk::DeletePupil(const QString& pupil, Done done) {
         });
 }
 
-void TeacherDesk::SaveClassPupils(const std::vector<ClassPupil>& changed, Done done) {
+template <typename Row>
+void TeacherDesk::Keep(const std::vector<Row>& changed,
+                       void (TeacherRecord::*keep)(const std::vector<Row>&), Done done,
+                       void (TeacherDesk::*reread)()) {
     Change(
-        [changed](TeacherRecord& record) {
-            record.SaveClassPupils(changed);
+        [changed, keep](TeacherRecord& record) {
+            (record.*keep)(changed);
             return DeskOutcome{.count = changed.size()};
         },
-        std::move(done), [this] { ReadClassList(); });
+        std::move(done), [this, reread] { (this->*reread)(); });
+}
+
+void TeacherDesk::SaveClassPupils(const std::vector<ClassPupil>& changed, Done done) {
+    Keep(changed, &TeacherRecord::SaveClassPupils, std::move(done), &TeacherDesk::ReadClassList);
 }
 
 void TeacherDesk::SaveErrandCards(const std::vector<ErrandCard>& changed, Done done) {
-    Change(
-        [changed](TeacherRecord& record) {
-            record.SaveErrandCards(changed);
-            return DeskOutcome{.count = changed.size()};
-        },
-        std::move(done), [this] { ReadPractice(); });
+    Keep(changed, &TeacherRecord::SaveErrandCards, std::move(done), &TeacherDesk::ReadPractice);
 }
 
 void TeacherDesk::SaveRegisterLevels(const std::vector<RegisterLevel>& changed, Done done) {
-    Change(
-        [changed](TeacherRecord& record) {
-            record.SaveRegisterLevels(changed);
-            return DeskOutcome{.count = changed.size()};
-        },
-        std::move(done), [this] { ReadPractice(); });
+    Keep(changed, &TeacherRecord::SaveRegisterLevels, std::move(done), &TeacherDesk::ReadPractice);
 }
 
 bool TeacherDesk::SaveSettings(const ClassSettings& changed) {

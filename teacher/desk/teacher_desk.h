@@ -112,6 +112,12 @@ private:
     // `work` with failures of the record caught into the outcome; then `done` and `reread`.
     void Change(std::function<DeskOutcome(TeacherRecord&)> work, Done done,
                 std::function<void()> reread = {});
+    // `changed` kept by `keep`, or the file at `path` taken in by `import`; then `reread`.
+    template <typename Row>
+    void Keep(const std::vector<Row>& changed, void (TeacherRecord::*keep)(const std::vector<Row>&),
+              Done done, void (TeacherDesk::*reread)());
+    void Import(const QString& path, std::size_t (TeacherRecord::*import)(const QString&, QString*),
+                Done done, void (TeacherDesk::*reread)());
     void ReadAfresh();
     void ReadClassList();
     void ReadPractice();

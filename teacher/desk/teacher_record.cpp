@@ -190,13 +190,19 @@ std::vector<ClassPupil> TeacherRecord::ClassPupils() {
     return Reading([](LearningRecord& record) { return record.ClassPupils(); });
 }
 
-void TeacherRecord::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
-    // The first list kept on a computer starts its record.
+template <typename Row>
+void TeacherRecord::Keeping(const std::vector<Row>& rows,
+                            void (LearningRecord::*keep)(const std::vector<Row>&)) {
+    // The first list or card kept on a computer starts its record.
     if (!FromServer() && !local_) local_ = std::make_unique<RecordStore>(kRecordFile);
     Reading([&](LearningRecord& record) {
-        record.SaveClassPupils(pupils);
+        (record.*keep)(rows);
         return 0;
     });
+}
+
+void TeacherRecord::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
+    Keeping(pupils, &LearningRecord::SaveClassPupils);
 }
 
 std::size_t TeacherRecord::ImportClass(const QString& path, QString* problem) {
@@ -217,12 +223,7 @@ std::vector<ErrandCard> TeacherRecord::ErrandCards() {
 }
 
 void TeacherRecord::SaveErrandCards(const std::vector<ErrandCard>& cards) {
-    // The first card kept on a computer starts its record.
-    if (!FromServer() && !local_) local_ = std::make_unique<RecordStore>(kRecordFile);
-    Reading([&](LearningRecord& record) {
-        record.SaveErrandCards(cards);
-        return 0;
-    });
+    Keeping(cards, &LearningRecord::SaveErrandCards);
 }
 
 std::vector<RegisterLevel> TeacherRecord::RegisterLevels() {
@@ -230,11 +231,7 @@ std::vector<RegisterLevel> TeacherRecord::RegisterLevels() {
 }
 
 void TeacherRecord::SaveRegisterLevels(const std::vector<RegisterLevel>& levels) {
-    if (!FromServer() && !local_) local_ = std::make_unique<RecordStore>(kRecordFile);
-    Reading([&](LearningRecord& record) {
-        record.SaveRegisterLevels(levels);
-        return 0;
-    });
+    Keeping(levels, &LearningRecord::SaveRegisterLevels);
 }
 
 std::size_t TeacherRecord::ImportErrands(const QString& path, QString* problem) {

@@ -71,6 +71,10 @@ private:
     // it is absent), each kept open between calls and opened afresh after a failure.
     template <typename Read>
     auto Reading(Read read);
+    // Keeps `rows` with `keep` where the record is read, all or none.
+    template <typename Row>
+    void Keeping(const std::vector<Row>& rows,
+                 void (LearningRecord::*keep)(const std::vector<Row>&));
 
     const QString service_;
     const bool sendsToServer_;

@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "teacher/desk/teacher_desk.h"
 #include "teacher/dialogs/pupil_dialog.h"
 #include "teacher/pages/teacher_page.h"
+#include "teacher/widgets/rows_model.h"
 #include "teacher/widgets/teacher_controls.h"
 #include "teacher/widgets/teacher_services.h"
 
@@ -56,7 +57,8 @@ private:
     TeacherServices& services_;
     std::vector<ClassPupil> list_;
     std::vector<ClassPupil> shown_;  // the table's rows
-    QTableWidget* table_;
+    RowsModel* rows_;
+    QTableView* table_;
     QCheckBox* showRetired_;
     QLabel* note_;
 };
@@ -67,17 +69,19 @@ ClassPage::ClassPage(PageHost& host)
     note_ = new QLabel;
     note_->setWordWrap(true);
     layout->addWidget(note_);
-    table_ = new QTableWidget(0, 5);
+    rows_ = new RowsModel(
+        {QStringLiteral("名前"), QStringLiteral("ふりがな"), QStringLiteral("今週の買い物"),
+         QStringLiteral("正しい支払い1回の回数"), QStringLiteral("さいごの買い物")},
+        this);
+    rows_->SetHeadingTip(3,
+                         QStringLiteral("今週、正しく払えた支払い 1 回に、平均で何回かかったか"));
+    table_ = new QTableView;
     table_->setObjectName(QStringLiteral("classList"));
     RowsToChoose(table_, QStringLiteral("学級"));
-    table_->setHorizontalHeaderLabels(
-        {QStringLiteral("名前"), QStringLiteral("ふりがな"), QStringLiteral("今週の買い物"),
-         QStringLiteral("正しい支払い1回の回数"), QStringLiteral("さいごの買い物")});
+    table_->setModel(rows_);
     table_->setIconSize(QSize(kPupilIconPixels, kPupilIconPixels));
     table_->verticalHeader()->setDefaultSectionSize(kPupilIconPixels + 8);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeaderItem(3)->setToolTip(
-        QStringLiteral("今週、正しく払えた支払い 1 回に、平均で何回かかったか"));
     layout->addWidget(table_, 1);
     showRetired_ = new QCheckBox(QStringLiteral("名簿から外した人も出す"));
     showRetired_->setObjectName(QStringLiteral("showRetired"));
@@ -102,7 +106,7 @@ ClassPage::ClassPage(PageHost& host)
     files->addWidget(logs);
     files->addStretch(1);
     layout->addLayout(files);
-    connect(table_, &QTableWidget::activated, this, [this] { OpenChosen(); });
+    connect(table_, &QTableView::activated, this, [this] { OpenChosen(); });
     connect(open, &QPushButton::clicked, this, &ClassPage::OpenChosen);
     connect(add, &QPushButton::clicked, this, &ClassPage::Add);
     connect(edit, &QPushButton::clicked, this, &ClassPage::Edit);
@@ -135,7 +139,7 @@ void ClassPage::Show() {
         if (!pupil.retired || showRetired_->isChecked()) shown_.push_back(pupil);
     }
     const QDate today = desk_.Now().date();
-    table_->setRowCount(static_cast<int>(shown_.size()));
+    std::vector<ListRow> rows;
     int withoutTrip = 0;
     for (int row = 0; row < static_cast<int>(shown_.size()); ++row) {
         const ClassPupil& pupil = shown_[std::size_t(row)];
@@ -144,28 +148,23 @@ void ClassPage::Show() {
         if (noTripYet) ++withoutTrip;
         QString name = pupil.name;
         if (pupil.retired) name += QStringLiteral("（名簿から外した人）");
-        const QStringList cells{
-            name, pupil.kana,
-            noTripYet ? QStringLiteral("0（今週はまだ）") : QString::number(week.trips),
-            week.payments == 0 ? QStringLiteral("—")
-                               : QString::number(week.TriesPerPayment(), 'f', 1),
-            week.last.isValid()
-                ? week.last.toLocalTime().toString(QStringLiteral("yyyy年M月d日 H:mm"))
-                : QStringLiteral("まだありません")};
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            if (noTripYet) {
-                item->setBackground(kNoTripYet);
-                QFont bold = item->font();
-                bold.setBold(true);
-                item->setFont(bold);
-            }
-            if (pupil.retired) item->setForeground(Qt::gray);
-            table_->setItem(row, column, item);
-        }
-        table_->item(row, 0)->setIcon(QIcon(PupilPicture(pupil.photo, pupil.mark)));
-        table_->item(row, 0)->setToolTip(QStringLiteral("しるし：") + MarkName(pupil.mark));
-        if (pupil.id == chosen) table_->selectRow(row);
+        rows.push_back(
+            {.cells = {name, pupil.kana,
+                       noTripYet ? QStringLiteral("0（今週はまだ）") : QString::number(week.trips),
+                       week.payments == 0 ? QStringLiteral("—")
+                                          : QString::number(week.TriesPerPayment(), 'f', 1),
+                       week.last.isValid()
+                           ? week.last.toLocalTime().toString(QStringLiteral("yyyy年M月d日 H:mm"))
+                           : QStringLiteral("まだありません")},
+             .icon = QIcon(PupilPicture(pupil.photo, pupil.mark)),
+             .iconTip = QStringLiteral("しるし：") + MarkName(pupil.mark),
+             .tint = noTripYet ? std::optional(kNoTripYet) : std::nullopt,
+             .bold = noTripYet,
+             .grey = pupil.retired});
+    }
+    rows_->SetRows(std::move(rows));
+    for (int row = 0; row < static_cast<int>(shown_.size()); ++row) {
+        if (shown_[std::size_t(row)].id == chosen) table_->selectRow(row);
     }
     if (!table_->selectionModel()->hasSelection() && !shown_.empty()) table_->selectRow(0);
     note_->setText(
@@ -236,24 +235,19 @@ void ClassPage::Retire() {
 }
 
 void ClassPage::Save(const std::vector<ClassPupil>& changed) {
-    desk_.SaveClassPupils(changed, [this](const DeskOutcome& outcome) {
-        desk_.Tell(outcome.Said(QStringLiteral("名簿を保存しました。"), {},
-                                QStringLiteral("名簿を保存できませんでした。")));
-    });
+    desk_.SaveClassPupils(changed, Telling(desk_, QStringLiteral("名簿を保存しました。"),
+                                           QStringLiteral("名簿を保存できませんでした。")));
 }
 
 void ClassPage::Import() {
-    const QString path = services_.OpenFileName(this, QStringLiteral("名簿を読み込む"),
-                                                QStringLiteral("CSV (*.csv *.txt)"));
-    if (path.isEmpty()) return;
-    desk_.ImportClassList(path, [this](const DeskOutcome& outcome) {
-        desk_.Tell(outcome.Said(
-            outcome.count == 0
-                ? QStringLiteral("名簿は、このファイルのとおりでした。")
-                : QStringLiteral("名簿の %1 人を加えたり変えたりしました。").arg(outcome.count),
-            QStringLiteral("名簿を読み込めませんでした（何も変えていません）: "),
-            QStringLiteral("名簿を読み込めませんでした。")));
-    });
+    ImportChosenFile(
+        this, desk_, services_,
+        {.title = QStringLiteral("名簿を読み込む"),
+         .refused = QStringLiteral("名簿を読み込めませんでした（何も変えていません）: "),
+         .same = QStringLiteral("名簿は、このファイルのとおりでした。"),
+         .changed = QStringLiteral("名簿の %1 人を加えたり変えたりしました。"),
+         .failed = QStringLiteral("名簿を読み込めませんでした。")},
+        &TeacherDesk::ImportClassList);
 }
 
 void ClassPage::ExportLogs() {

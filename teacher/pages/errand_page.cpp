@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "teacher/dialogs/errand_card_dialog.h"
 #include "teacher/dialogs/register_level_dialog.h"
 #include "teacher/pages/teacher_page.h"
+#include "teacher/widgets/rows_model.h"
 #include "teacher/widgets/teacher_controls.h"
 #include "teacher/widgets/teacher_services.h"
 
@@ -45,23 +46,6 @@ QString Given(const ErrandCard& card, const std::vector<ClassPupil>& classList) 
         names << (pupil != nullptr ? pupil->name : QStringLiteral("（名簿にない人）"));
     }
     return names.join(QStringLiteral("、"));
-}
-
-QTableWidget* Table(const QString& name, const QString& spoken, const QStringList& headers) {
-    auto* table = new QTableWidget(0, int(headers.size()));
-    table->setObjectName(name);
-    RowsToChoose(table, spoken);
-    table->setHorizontalHeaderLabels(headers);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    return table;
-}
-
-void SetRow(QTableWidget* table, int row, const QStringList& cells, bool grey = false) {
-    for (int column = 0; column < cells.size(); ++column) {
-        auto* item = new QTableWidgetItem(cells[column]);
-        if (grey) item->setForeground(Qt::gray);
-        table->setItem(row, column, item);
-    }
 }
 
 QString OutOf(int part, int whole) {
@@ -96,8 +80,10 @@ private:
     std::vector<ErrandCard> cardList_;
     std::vector<ErrandCard> shownCards_;
     std::vector<PupilRow> shownPupils_;
-    QTableWidget* cards_;
-    QTableWidget* pupils_;
+    RowsModel* cardRows_;
+    RowsModel* pupilRows_;
+    QTableView* cards_;
+    QTableView* pupils_;
     QCheckBox* showWithdrawn_;
     QLabel* note_;
 };
@@ -110,10 +96,12 @@ ErrandPage::ErrandPage(PageHost& host)
         "始めにメモを見せます。"));
     about->setWordWrap(true);
     layout->addWidget(about);
-    cards_ = Table(QStringLiteral("errandCards"), QStringLiteral("おつかいメモ"),
-                   {QStringLiteral("メモ"), QStringLiteral("売り場"), QStringLiteral("品物"),
-                    QStringLiteral("予算"), QStringLiteral("渡した人"), QStringLiteral("できた人"),
-                    QStringLiteral("1回目の支払いで")});
+    cardRows_ =
+        new RowsModel({QStringLiteral("メモ"), QStringLiteral("売り場"), QStringLiteral("品物"),
+                       QStringLiteral("予算"), QStringLiteral("渡した人"),
+                       QStringLiteral("できた人"), QStringLiteral("1回目の支払いで")},
+                      this);
+    cards_ = ListOfRows(QStringLiteral("errandCards"), QStringLiteral("おつかいメモ"), cardRows_);
     layout->addWidget(cards_, 1);
     showWithdrawn_ = new QCheckBox(QStringLiteral("取り下げたメモも出す"));
     showWithdrawn_->setObjectName(QStringLiteral("showWithdrawn"));
@@ -128,10 +116,12 @@ ErrandPage::ErrandPage(PageHost& host)
     for (QPushButton* button : {make, edit, withdraw, import}) cardActions->addWidget(button);
     cardActions->addStretch(1);
     layout->addLayout(cardActions);
-    pupils_ = Table(
-        QStringLiteral("errandPupils"), QStringLiteral("児童生徒ごとのおつかい"),
+    pupilRows_ = new RowsModel(
         {QStringLiteral("児童生徒"), QStringLiteral("渡したメモ"), QStringLiteral("できたメモ"),
-         QStringLiteral("1回目の支払いで"), QStringLiteral("レジで使うお金")});
+         QStringLiteral("1回目の支払いで"), QStringLiteral("レジで使うお金")},
+        this);
+    pupils_ = ListOfRows(QStringLiteral("errandPupils"), QStringLiteral("児童生徒ごとのおつかい"),
+                         pupilRows_);
     layout->addWidget(pupils_, 1);
     auto* levelActions = new QHBoxLayout;
     auto* classLevel = TallButton(QStringLiteral("学級のレジのお金"), QStringLiteral("classLevel"));
@@ -146,7 +136,7 @@ ErrandPage::ErrandPage(PageHost& host)
     layout->addWidget(note_);
     connect(make, &QPushButton::clicked, this, &ErrandPage::NewCard);
     connect(edit, &QPushButton::clicked, this, &ErrandPage::EditCard);
-    connect(cards_, &QTableWidget::activated, this, &ErrandPage::EditCard);
+    connect(cards_, &QTableView::activated, this, &ErrandPage::EditCard);
     connect(withdraw, &QPushButton::clicked, this, &ErrandPage::Withdraw);
     connect(import, &QPushButton::clicked, this, &ErrandPage::Import);
     connect(classLevel, &QPushButton::clicked, this, [this] { SetLevel(true); });
@@ -205,7 +195,7 @@ void ErrandPage::Show() {
     for (const ErrandCard& card : cardList_) {
         if (!card.withdrawn || showWithdrawn_->isChecked()) shownCards_.push_back(card);
     }
-    cards_->setRowCount(int(shownCards_.size()));
+    std::vector<ListRow> cardRows;
     for (int row = 0; row < int(shownCards_.size()); ++row) {
         const ErrandCard& card = shownCards_[std::size_t(row)];
         std::vector<CardOutcome> ofCard;
@@ -217,24 +207,28 @@ void ErrandPage::Show() {
         const ErrandCounts counts = Count(ofCard);
         QString name = card.name;
         if (card.withdrawn) name += QStringLiteral("（取り下げたメモ）");
-        SetRow(cards_, row,
-               {name, ShopName(card.shop), CardItems(card), Budget(card),
-                Given(card, desk_.ClassList()), OutOf(counts.done, counts.given),
-                OutOf(counts.doneFirstTry, counts.given)},
-               card.withdrawn);
-        if (before && before->id == card.id) cards_->selectRow(row);
+        cardRows.push_back(
+            {.cells = {name, ShopName(card.shop), CardItems(card), Budget(card),
+                       Given(card, desk_.ClassList()), OutOf(counts.done, counts.given),
+                       OutOf(counts.doneFirstTry, counts.given)},
+             .grey = card.withdrawn});
+    }
+    cardRows_->SetRows(std::move(cardRows));
+    for (int row = 0; row < int(shownCards_.size()); ++row) {
+        if (before && before->id == shownCards_[std::size_t(row)].id) cards_->selectRow(row);
     }
     if (!cards_->selectionModel()->hasSelection() && !shownCards_.empty()) cards_->selectRow(0);
 
-    pupils_->setRowCount(int(shownPupils_.size()));
+    std::vector<ListRow> pupilRows;
     for (int row = 0; row < int(shownPupils_.size()); ++row) {
         const PupilRow& pupil = shownPupils_[std::size_t(row)];
         const ErrandCounts counts = Count(outcomes[std::size_t(row)]);
-        SetRow(pupils_, row,
-               {pupil.name, QString::number(counts.given), OutOf(counts.done, counts.given),
-                OutOf(counts.doneFirstTry, counts.given),
-                OfferedMoney(OfferedTo(desk_.Levels(), pupil.id))});
+        pupilRows.push_back(
+            {.cells = {pupil.name, QString::number(counts.given), OutOf(counts.done, counts.given),
+                       OutOf(counts.doneFirstTry, counts.given),
+                       OfferedMoney(OfferedTo(desk_.Levels(), pupil.id))}});
     }
+    pupilRows_->SetRows(std::move(pupilRows));
     if (!pupils_->selectionModel()->hasSelection() && !shownPupils_.empty()) pupils_->selectRow(0);
     note_->setText(
         cardList_.empty()
@@ -310,31 +304,25 @@ void ErrandPage::SetLevel(bool forTheClass) {
 }
 
 void ErrandPage::SaveCards(const std::vector<ErrandCard>& changed) {
-    desk_.SaveErrandCards(changed, [this](const DeskOutcome& outcome) {
-        desk_.Tell(outcome.Said(QStringLiteral("おつかいメモを保存しました。"), {},
-                                QStringLiteral("おつかいメモを保存できませんでした。")));
-    });
+    desk_.SaveErrandCards(changed, Telling(desk_, QStringLiteral("おつかいメモを保存しました。"),
+                                           QStringLiteral("おつかいメモを保存できませんでした。")));
 }
 
 void ErrandPage::SaveLevels(const std::vector<RegisterLevel>& changed) {
-    desk_.SaveRegisterLevels(changed, [this](const DeskOutcome& outcome) {
-        desk_.Tell(outcome.Said(QStringLiteral("レジで使うお金を保存しました。"), {},
-                                QStringLiteral("レジで使うお金を保存できませんでした。")));
-    });
+    desk_.SaveRegisterLevels(changed,
+                             Telling(desk_, QStringLiteral("レジで使うお金を保存しました。"),
+                                     QStringLiteral("レジで使うお金を保存できませんでした。")));
 }
 
 void ErrandPage::Import() {
-    const QString path = services_.OpenFileName(this, QStringLiteral("おつかいメモを読み込む"),
-                                                QStringLiteral("CSV (*.csv *.txt)"));
-    if (path.isEmpty()) return;
-    desk_.ImportErrandCards(path, [this](const DeskOutcome& outcome) {
-        desk_.Tell(outcome.Said(
-            outcome.count == 0
-                ? QStringLiteral("おつかいメモは、このファイルのとおりでした。")
-                : QStringLiteral("おつかいメモ %1 枚を学級に渡しました。").arg(outcome.count),
-            QStringLiteral("おつかいメモを読み込めませんでした（何も変えていません）: "),
-            QStringLiteral("おつかいメモを読み込めませんでした。")));
-    });
+    ImportChosenFile(
+        this, desk_, services_,
+        {.title = QStringLiteral("おつかいメモを読み込む"),
+         .refused = QStringLiteral("おつかいメモを読み込めませんでした（何も変えていません）: "),
+         .same = QStringLiteral("おつかいメモは、このファイルのとおりでした。"),
+         .changed = QStringLiteral("おつかいメモ %1 枚を学級に渡しました。"),
+         .failed = QStringLiteral("おつかいメモを読み込めませんでした。")},
+        &TeacherDesk::ImportErrandCards);
 }
 
 }  // namespace

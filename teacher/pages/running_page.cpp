@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <optional>
 #include <set>
@@ -11,6 +11,7 @@
 #include "teacher/desk/pupil_programs.h"
 #include "teacher/desk/teacher_desk.h"
 #include "teacher/pages/teacher_page.h"
+#include "teacher/widgets/rows_model.h"
 #include "teacher/widgets/teacher_controls.h"
 #include "teacher/widgets/teacher_services.h"
 
@@ -31,12 +32,13 @@ public:
             "ときは、一覧で選んで［終わらせる］を押してください。"));
         about->setWordWrap(true);
         layout->addWidget(about);
-        list_ = new QTableWidget(0, 3);
+        rows_ = new RowsModel(
+            {QStringLiteral("画面"), QStringLiteral("番号"), QStringLiteral("開いてから")}, this);
+        list_ = new QTableView;
         list_->setObjectName(QStringLiteral("runningList"));
         RowsToChoose(list_, QStringLiteral("開いている子どもの画面"));
+        list_->setModel(rows_);
         list_->verticalHeader()->setDefaultSectionSize(34);
-        list_->setHorizontalHeaderLabels(
-            {QStringLiteral("画面"), QStringLiteral("番号"), QStringLiteral("開いてから")});
         list_->horizontalHeader()->setDefaultSectionSize(220);
         layout->addWidget(list_, 1);
         note_ = OutsideTextLine();
@@ -75,15 +77,14 @@ private:
             chosen = {program.pid, program.started};
         }
         running_ = programs_.Running();
-        list_->clearContents();
-        list_->setRowCount(int(running_.size()));
+        std::vector<ListRow> rows;
+        for (const PupilProgram& program : running_) {
+            rows.push_back(
+                {.cells = {program.Name(), QString::number(program.pid), program.RunningFor()}});
+        }
+        rows_->SetRows(std::move(rows));
         for (int row = 0; row < int(running_.size()); ++row) {
             const PupilProgram& program = running_[std::size_t(row)];
-            const QStringList cells{program.Name(), QString::number(program.pid),
-                                    program.RunningFor()};
-            for (int column = 0; column < cells.size(); ++column) {
-                list_->setItem(row, column, new QTableWidgetItem(cells[column]));
-            }
             if (chosen == std::pair{program.pid, program.started}) list_->selectRow(row);
         }
         if (!list_->selectionModel()->hasSelection() && !running_.empty()) list_->selectRow(0);
@@ -127,7 +128,8 @@ private:
     PupilPrograms programs_;
     std::vector<PupilProgram> running_;                      // as the list shows them
     std::set<std::pair<pid_t, unsigned long long>> ending_;  // pid and start time
-    QTableWidget* list_;
+    RowsModel* rows_;
+    QTableView* list_;
     QLabel* note_;
 };
 

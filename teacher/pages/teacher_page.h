@@ -10,6 +10,7 @@
 namespace minaton {
 
 class TeacherDesk;
+struct DeskOutcome;
 class TeacherServices;
 class TeacherPage;
 
@@ -36,6 +37,24 @@ private:
 };
 
 using MakePage = TeacherPage* (*)(PageHost& host);
+
+// What pages tell of a change they asked the desk for: `done`, or `failed` and why.
+std::function<void(const DeskOutcome&)> Telling(TeacherDesk& desk, const QString& done,
+                                                const QString& failed);
+
+// The words of taking in a file the teacher chooses; `changed` has a %1 for how many.
+struct ImportWords {
+    QString title;
+    QString refused;
+    QString same;
+    QString changed;
+    QString failed;
+};
+// Asks the teacher for a CSV file, takes it in with `import` and tells them how it went.
+void ImportChosenFile(QWidget* parent, TeacherDesk& desk, TeacherServices& services,
+                      const ImportWords& words,
+                      void (TeacherDesk::*import)(const QString& path,
+                                                  std::function<void(const DeskOutcome&)> done));
 
 // The pages in the order of their tabs.
 const std::vector<MakePage>& TeacherPages();

@@ -35,6 +35,15 @@ void RowsToChoose(QAbstractItemView* table, const QString& spoken) {
     }
 }
 
+QTableView* ListOfRows(const QString& name, const QString& spoken, QAbstractItemModel* rows) {
+    auto* table = new QTableView;
+    table->setObjectName(name);
+    RowsToChoose(table, spoken);
+    table->setModel(rows);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return table;
+}
+
 QLabel* OutsideTextLine() {
     auto* line = new QLabel;
     line->setTextFormat(Qt::PlainText);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <initializer_list>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QComboBox;
 class QDateEdit;
@@ -16,6 +17,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QVBoxLayout;
 class QWidget;
 
@@ -29,6 +31,9 @@ QPushButton* TallButton(const QString& text, const QString& name = {});
 // A table read row by row: one whole row chosen at a time, nothing edited, and Tab leaving it
 // (the arrows move in it).
 void RowsToChoose(QAbstractItemView* table, const QString& spoken);
+
+// Such a table of `rows`, its columns as wide as their texts.
+QTableView* ListOfRows(const QString& name, const QString& spoken, QAbstractItemModel* rows);
 
 // A line of text from outside (the record, a setting, a pupil): shown as it is, wrapped, and
 // never wider than the window.

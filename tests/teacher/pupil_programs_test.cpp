@@ -17,7 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
@@ -277,10 +277,14 @@ std::string Listing(QStringList rows) {
     return rows.join(QStringLiteral(" / ")).toStdString();
 }
 
-std::string Rows(const QTableWidget* list) {
+QString Cell(const QTableView* list, int row, int column) {
+    return list->model()->index(row, column).data().toString();
+}
+
+std::string Rows(const QTableView* list) {
     QStringList rows;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        rows << list->item(row, 0)->text() + QLatin1Char(' ') + list->item(row, 1)->text();
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        rows << Cell(list, row, 0) + QLatin1Char(' ') + Cell(list, row, 1);
     }
     return Listing(rows);
 }
@@ -310,7 +314,7 @@ TEST(TeacherWindow, EndsAChosenPupilsProgramOnlyWhenTheTeacherSaysYes) {
     for (int tab = 0; tab < tabs->count(); ++tab) {
         if (tabs->tabText(tab) == QStringLiteral("動いている画面")) tabs->setCurrentIndex(tab);
     }
-    auto* list = window.findChild<QTableWidget*>(QStringLiteral("runningList"));
+    auto* list = window.findChild<QTableView*>(QStringLiteral("runningList"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
     const QString launcherRow = Row(QStringLiteral("ランチャー（はじめの画面）"), launcher.Pid());
@@ -324,8 +328,8 @@ TEST(TeacherWindow, EndsAChosenPupilsProgramOnlyWhenTheTeacherSaysYes) {
                       Qt::LeftButton);
     EXPECT_EQ(Rows(list), Listing({launcherRow, dinerRow, hungRow}));
 
-    for (int row = 0; row < list->rowCount(); ++row) {
-        if (list->item(row, 1)->text() == QString::number(hung.Pid())) list->selectRow(row);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        if (Cell(list, row, 1) == QString::number(hung.Pid())) list->selectRow(row);
     }
     auto* end = window.findChild<QPushButton*>(QStringLiteral("endProgram"));
     ASSERT_NE(end, nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QUuid>
 
@@ -245,8 +245,14 @@ void ClassTrip(RecordStore& record, const ClassPupil& pupil, const QString& reco
     }
 }
 
-QString Cell(QTableWidget* table, int row, int column) {
-    return table->item(row, column) ? table->item(row, column)->text() : QString();
+QString Cell(QTableView* table, int row, int column) {
+    return table->model()->index(row, column).data().toString();
+}
+
+int Rows(QTableView* table) { return table->model()->rowCount(); }
+
+QBrush Background(QTableView* table, int row, int column) {
+    return table->model()->index(row, column).data(Qt::BackgroundRole).value<QBrush>();
 }
 
 // The class page: each pupil's week, the pupils without a trip this week marked, a renamed
@@ -270,18 +276,18 @@ TEST(TeacherWindow, TheClassPageShowsEachPupilsWeekAndOpensTheirRecord) {
     TeacherWindow window{ClassSettings{}, services};
     window.resize(1100, 760);
     window.show();
-    auto* table = Named<QTableWidget>(window, "classList");
+    auto* table = Named<QTableView>(window, "classList");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return table->rowCount() == 3 && Cell(table, 0, 2) == QStringLiteral("2"); }));
+        [&] { return Rows(table) == 3 && Cell(table, 0, 2) == QStringLiteral("2"); }));
     EXPECT_EQ(Cell(table, 0, 0), QStringLiteral("山田 太郎"));
     EXPECT_EQ(Cell(table, 0, 3), QStringLiteral("2.0"));
     EXPECT_EQ(Cell(table, 1, 2), QStringLiteral("0（今週はまだ）"));
     EXPECT_EQ(Cell(table, 1, 4), QStringLiteral("2026年12月2日 10:00"));
     EXPECT_EQ(Cell(table, 2, 4), QStringLiteral("まだありません"));
     for (int row : {1, 2}) {
-        EXPECT_EQ(table->item(row, 0)->background().color(), QColor(255, 232, 204)) << row;
+        EXPECT_EQ(Background(table, row, 0).color(), QColor(255, 232, 204)) << row;
     }
-    EXPECT_EQ(table->item(0, 0)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(Background(table, 0, 0).style(), Qt::NoBrush);
 
     // Renamed: the trips go with the pupil; the search page knows only the new name.
     services.answer = [](QDialog& dialog) {
@@ -316,9 +322,9 @@ TEST(TeacherWindow, TheClassPageShowsEachPupilsWeekAndOpensTheirRecord) {
     services.yes = true;
     table->selectRow(1);
     Named<QPushButton>(window, "retirePupil")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(table) == 2; }));
     Named<QCheckBox>(window, "showRetired")->setChecked(true);
-    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(Rows(table), 3);
     EXPECT_EQ(Cell(table, 1, 0), QStringLiteral("鈴木 花子（名簿から外した人）"));
     EXPECT_EQ(RecordStore(kRecordFile).Trips().size(), 3u);
 
@@ -348,8 +354,8 @@ TEST(TeacherWindow, APupilAddedOnTheClassPageGetsAMarkNoOneHasAndANameItCanKeep)
     }
     TeacherWindow window{ClassSettings{}, services};
     window.show();
-    auto* table = Named<QTableWidget>(window, "classList");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 1; }));
+    auto* table = Named<QTableView>(window, "classList");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(table) == 1; }));
     QString offered, refusal;
     services.answer = [&](QDialog& dialog) {
         auto& pupil = static_cast<PupilDialog&>(dialog);
@@ -364,7 +370,7 @@ TEST(TeacherWindow, APupilAddedOnTheClassPageGetsAMarkNoOneHasAndANameItCanKeep)
         return dialog.result() == QDialog::Accepted;
     };
     Named<QPushButton>(window, "addPupil")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(table) == 2; }));
     EXPECT_EQ(offered, QStringLiteral("cat")) << "the dog is taken";
     EXPECT_TRUE(refusal.contains(QStringLiteral("名前"))) << refusal.toStdString();
     const std::vector<ClassPupil> kept = RecordStore(kRecordFile).ClassPupils();
@@ -399,17 +405,17 @@ TEST(TeacherWindow, TheErrandPageMakesCardsFromTheCatalogueAndCountsThoseDone) {
     TeacherWindow window{ClassSettings{}, services};
     window.resize(1100, 760);
     window.show();
-    auto* cards = Named<QTableWidget>(window, "errandCards");
-    auto* pupils = Named<QTableWidget>(window, "errandPupils");
+    auto* cards = Named<QTableView>(window, "errandCards");
+    auto* pupils = Named<QTableView>(window, "errandPupils");
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return cards->rowCount() == 1 && Cell(cards, 0, 5) == QStringLiteral("2 / 4");
+        return Rows(cards) == 1 && Cell(cards, 0, 5) == QStringLiteral("2 / 4");
     })) << Cell(cards, 0, 5).toStdString();
     EXPECT_EQ(Cell(cards, 0, 1), QStringLiteral("食品売り場"));
     EXPECT_EQ(Cell(cards, 0, 2), QStringLiteral("【マンゴー】 2"));
     EXPECT_EQ(Cell(cards, 0, 3), QStringLiteral("500 円"));
     EXPECT_EQ(Cell(cards, 0, 4), QStringLiteral("学級みんな"));
     EXPECT_EQ(Cell(cards, 0, 6), QStringLiteral("1 / 4")) << "the third paid on the second try";
-    ASSERT_EQ(pupils->rowCount(), 4);
+    ASSERT_EQ(Rows(pupils), 4);
     const std::vector<std::vector<QString>> byPupil = {
         {QStringLiteral("山田 太郎"), QStringLiteral("1"), QStringLiteral("1 / 1"),
          QStringLiteral("1 / 1"), QStringLiteral("ぜんぶ")},
@@ -448,7 +454,7 @@ TEST(TeacherWindow, TheErrandPageMakesCardsFromTheCatalogueAndCountsThoseDone) {
         return dialog.result() == QDialog::Accepted;
     };
     Named<QPushButton>(window, "newCard")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->rowCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(cards) == 2; }));
     ASSERT_EQ(refusals.size(), 2);
     EXPECT_TRUE(refusals[0].contains(QStringLiteral("品物"))) << refusals[0].toStdString();
     EXPECT_TRUE(refusals[1].contains(QStringLiteral("渡す人"))) << refusals[1].toStdString();
@@ -494,7 +500,7 @@ TEST(TeacherWindow, TheErrandPageMakesCardsFromTheCatalogueAndCountsThoseDone) {
     services.yes = true;
     cards->selectRow(0);
     Named<QPushButton>(window, "withdrawCard")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->rowCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(cards) == 1; }));
     Named<QCheckBox>(window, "showWithdrawn")->setChecked(true);
     EXPECT_EQ(Cell(cards, 0, 0), QStringLiteral("くだもの（取り下げたメモ）"));
 }
