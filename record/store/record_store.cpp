@@ -139,6 +139,17 @@ auto Writing(const QSqlDatabase& database, Work work) {
     }
 }
 
+// Rows of the class list or the practice written by `write`, all or none.
+template <typename Row>
+void Keep(const QString& connection, const std::vector<Row>& rows,
+          void (*write)(const QSqlDatabase&, const std::vector<Row>&, SqlFailure)) {
+    const QSqlDatabase database = QSqlDatabase::database(connection, false);
+    Writing(database, [&] {
+        write(database, rows, Fail);
+        return 0;
+    });
+}
+
 int VersionOf(const QSqlDatabase& database) {
     const int version = FirstInt(Run(database, "PRAGMA user_version"));
     if (version != 0) return version;
@@ -437,11 +448,7 @@ std::vector<ClassPupil> RecordStore::ClassPupils() const {
 }
 
 void RecordStore::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
-    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    Writing(database, [&] {
-        WriteClassPupils(database, pupils, Fail);
-        return 0;
-    });
+    Keep(connection_, pupils, WriteClassPupils);
 }
 
 void RecordStore::ReplaceClassPupils(const std::vector<ClassPupil>& pupils) {
@@ -458,11 +465,7 @@ std::vector<ErrandCard> RecordStore::ErrandCards() const {
 }
 
 void RecordStore::SaveErrandCards(const std::vector<ErrandCard>& cards) {
-    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    Writing(database, [&] {
-        WriteErrandCards(database, cards, Fail);
-        return 0;
-    });
+    Keep(connection_, cards, WriteErrandCards);
 }
 
 std::vector<RegisterLevel> RecordStore::RegisterLevels() const {
@@ -470,11 +473,7 @@ std::vector<RegisterLevel> RecordStore::RegisterLevels() const {
 }
 
 void RecordStore::SaveRegisterLevels(const std::vector<RegisterLevel>& levels) {
-    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
-    Writing(database, [&] {
-        WriteRegisterLevels(database, levels, Fail);
-        return 0;
-    });
+    Keep(connection_, levels, WriteRegisterLevels);
 }
 
 void RecordStore::ReplacePractice(const std::vector<ErrandCard>& cards,

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 namespace minaton {
@@ -50,13 +51,46 @@ std::vector<QString> PupilsFrom(const QString& text) {
     return pupils;
 }
 
+// A table's columns, its key first.
+using Columns = std::initializer_list<const char*>;
+const Columns kClassPupils = {"id", "name", "kana", "mark", "photo", "position", "retired"};
+const Columns kErrandCards = {"id",     "name",   "shop",     "items",
+                              "budget", "pupils", "position", "withdrawn"};
+const Columns kRegisterLevels = {"pupil_id", "offered"};
+
+QString Joined(Columns columns) {
+    QStringList names;
+    for (const char* column : columns) names << QLatin1String(column);
+    return names.join(QStringLiteral(", "));
+}
+
+QSqlQuery SelectAll(const QSqlDatabase& database, const char* table, Columns columns,
+                    const char* order, SqlFailure fail) {
+    return RunStatement(database,
+                        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                            .arg(Joined(columns), QLatin1String(table), QLatin1String(order)),
+                        {}, fail);
+}
+
+// Adds the row, or replaces the one with its key.
+void Upsert(const QSqlDatabase& database, const char* table, Columns columns,
+            const QVariantList& values, SqlFailure fail) {
+    QStringList updates;
+    for (auto column = columns.begin() + 1; column != columns.end(); ++column) {
+        updates << QStringLiteral("%1 = excluded.%1").arg(QLatin1String(*column));
+    }
+    RunStatement(database,
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
+                     .arg(QLatin1String(table), Joined(columns),
+                          QStringLiteral("?, ").repeated(int(columns.size())).chopped(2),
+                          QLatin1String(*columns.begin()), updates.join(QStringLiteral(", "))),
+                 values, fail);
+}
+
 }  // namespace
 
 std::vector<ClassPupil> ReadClassPupils(const QSqlDatabase& database, SqlFailure fail) {
-    QSqlQuery rows = RunStatement(database,
-                                  QStringLiteral("SELECT id, name, kana, mark, photo, position, "
-                                                 "retired FROM class_pupils ORDER BY position, id"),
-                                  {}, fail);
+    QSqlQuery rows = SelectAll(database, "class_pupils", kClassPupils, "position, id", fail);
     std::vector<ClassPupil> pupils;
     while (rows.next()) {
         pupils.push_back({rows.value(0).toString(), rows.value(1).toString(),
@@ -70,28 +104,17 @@ std::vector<ClassPupil> ReadClassPupils(const QSqlDatabase& database, SqlFailure
 void WriteClassPupils(const QSqlDatabase& database, const std::vector<ClassPupil>& pupils,
                       SqlFailure fail) {
     for (const ClassPupil& pupil : pupils) {
-        RunStatement(
-            database,
-            QStringLiteral(
-                "INSERT INTO class_pupils (id, name, kana, mark, photo, position, retired) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
-                "name = excluded.name, kana = excluded.kana, mark = excluded.mark, "
-                "photo = excluded.photo, position = excluded.position, "
-                "retired = excluded.retired"),
-            {pupil.id, NotNull(pupil.name), NotNull(pupil.kana), pupil.mark,
-             pupil.photo.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
-                                   : QVariant(pupil.photo),
-             pupil.position, pupil.retired},
-            fail);
+        Upsert(database, "class_pupils", kClassPupils,
+               {pupil.id, NotNull(pupil.name), NotNull(pupil.kana), pupil.mark,
+                pupil.photo.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
+                                      : QVariant(pupil.photo),
+                pupil.position, pupil.retired},
+               fail);
     }
 }
 
 std::vector<ErrandCard> ReadErrandCards(const QSqlDatabase& database, SqlFailure fail) {
-    QSqlQuery rows = RunStatement(
-        database,
-        QStringLiteral("SELECT id, name, shop, items, budget, pupils, position, withdrawn "
-                       "FROM errand_cards ORDER BY position, id"),
-        {}, fail);
+    QSqlQuery rows = SelectAll(database, "errand_cards", kErrandCards, "position, id", fail);
     std::vector<ErrandCard> cards;
     while (rows.next()) {
         ErrandCard card{.id = rows.value(0).toString(),
@@ -110,25 +133,16 @@ std::vector<ErrandCard> ReadErrandCards(const QSqlDatabase& database, SqlFailure
 void WriteErrandCards(const QSqlDatabase& database, const std::vector<ErrandCard>& cards,
                       SqlFailure fail) {
     for (const ErrandCard& card : cards) {
-        RunStatement(database,
-                     QStringLiteral("INSERT INTO errand_cards (id, name, shop, items, budget, "
-                                    "pupils, position, withdrawn) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
-                                    "ON CONFLICT (id) DO UPDATE SET name = excluded.name, "
-                                    "shop = excluded.shop, items = excluded.items, "
-                                    "budget = excluded.budget, pupils = excluded.pupils, "
-                                    "position = excluded.position, "
-                                    "withdrawn = excluded.withdrawn"),
-                     {card.id, card.name, card.shop, LinesText(card.lines),
-                      card.budget ? QVariant(*card.budget) : QVariant(QMetaType(QMetaType::Int)),
-                      PupilsText(card.pupils), card.position, card.withdrawn},
-                     fail);
+        Upsert(database, "errand_cards", kErrandCards,
+               {card.id, card.name, card.shop, LinesText(card.lines),
+                card.budget ? QVariant(*card.budget) : QVariant(QMetaType(QMetaType::Int)),
+                PupilsText(card.pupils), card.position, card.withdrawn},
+               fail);
     }
 }
 
 std::vector<RegisterLevel> ReadRegisterLevels(const QSqlDatabase& database, SqlFailure fail) {
-    QSqlQuery rows = RunStatement(
-        database, QStringLiteral("SELECT pupil_id, offered FROM register_levels ORDER BY pupil_id"),
-        {}, fail);
+    QSqlQuery rows = SelectAll(database, "register_levels", kRegisterLevels, "pupil_id", fail);
     std::vector<RegisterLevel> levels;
     while (rows.next()) {
         levels.push_back(
@@ -140,13 +154,10 @@ std::vector<RegisterLevel> ReadRegisterLevels(const QSqlDatabase& database, SqlF
 void WriteRegisterLevels(const QSqlDatabase& database, const std::vector<RegisterLevel>& levels,
                          SqlFailure fail) {
     for (const RegisterLevel& level : levels) {
-        RunStatement(database,
-                     QStringLiteral("INSERT INTO register_levels (pupil_id, offered) VALUES (?, ?) "
-                                    "ON CONFLICT (pupil_id) DO UPDATE SET offered = "
-                                    "excluded.offered"),
-                     {level.pupilId.isNull() ? QStringLiteral("") : level.pupilId,
-                      static_cast<int>(level.offered)},
-                     fail);
+        Upsert(database, "register_levels", kRegisterLevels,
+               {level.pupilId.isNull() ? QStringLiteral("") : level.pupilId,
+                static_cast<int>(level.offered)},
+               fail);
     }
 }
 

@@ -223,11 +223,10 @@ void ClassPage::Move(int by) {
 void ClassPage::Retire() {
     std::optional<ClassPupil> pupil = Chosen();
     if (!pupil) return;
-    if (!pupil->retired &&
-        !services_.Confirm(this, QStringLiteral("名簿から外す"),
-                           QStringLiteral("%1さんを名簿から外します。ランチャーに出なくなりますが、"
-                                          "記録は残ります。よろしいですか？")
-                               .arg(pupil->name))) {
+    if (!MayTakeOff(this, services_, !pupil->retired, QStringLiteral("名簿から外す"),
+                    QStringLiteral("%1さんを名簿から外します。ランチャーに出なくなりますが、"
+                                   "記録は残ります。よろしいですか？")
+                        .arg(pupil->name))) {
         return;
     }
     pupil->retired = !pupil->retired;

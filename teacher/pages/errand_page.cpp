@@ -266,11 +266,10 @@ void ErrandPage::EditCard() {
 void ErrandPage::Withdraw() {
     std::optional<ErrandCard> card = ChosenCard();
     if (!card) return;
-    if (!card->withdrawn &&
-        !services_.Confirm(this, QStringLiteral("メモを取り下げる"),
-                           QStringLiteral("「%1」を取り下げます。売り場に出なくなりますが、"
-                                          "記録は残ります。よろしいですか？")
-                               .arg(card->name))) {
+    if (!MayTakeOff(this, services_, !card->withdrawn, QStringLiteral("メモを取り下げる"),
+                    QStringLiteral("「%1」を取り下げます。売り場に出なくなりますが、"
+                                   "記録は残ります。よろしいですか？")
+                        .arg(card->name))) {
         return;
     }
     card->withdrawn = !card->withdrawn;

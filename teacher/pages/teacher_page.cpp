@@ -12,6 +12,11 @@ std::function<void(const DeskOutcome&)> Telling(TeacherDesk& desk, const QString
     };
 }
 
+bool MayTakeOff(QWidget* parent, TeacherServices& services, bool takingOff, const QString& title,
+                const QString& question) {
+    return !takingOff || services.Confirm(parent, title, question);
+}
+
 void ImportChosenFile(QWidget* parent, TeacherDesk& desk, TeacherServices& services,
                       const ImportWords& words,
                       void (TeacherDesk::*import)(const QString& path,

@@ -42,6 +42,11 @@ using MakePage = TeacherPage* (*)(PageHost& host);
 std::function<void(const DeskOutcome&)> Telling(TeacherDesk& desk, const QString& done,
                                                 const QString& failed);
 
+// Whether to go on with taking something off (a pupil off the list, a card withdrawn): the
+// teacher is asked `question` only when `takingOff`, since putting back loses nothing.
+bool MayTakeOff(QWidget* parent, TeacherServices& services, bool takingOff, const QString& title,
+                const QString& question);
+
 // The words of taking in a file the teacher chooses; `changed` has a %1 for how many.
 struct ImportWords {
     QString title;
