@@ -78,20 +78,13 @@ SchoolServer::SchoolServer(const QString& service)
                                     .toStdString());
         }
     } catch (...) {
-        database.close();
         database = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connection_);
+        CloseConnection(connection_);
         throw;
     }
 }
 
-SchoolServer::~SchoolServer() {
-    {
-        QSqlDatabase database = QSqlDatabase::database(connection_, false);
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(connection_);
-}
+SchoolServer::~SchoolServer() { CloseConnection(connection_); }
 
 void SchoolServer::Add(const UnsentTrip& trip, const QDateTime& sentAt) {
     QSqlDatabase database = QSqlDatabase::database(connection_, false);

@@ -242,20 +242,13 @@ RecordStore::RecordStore(const QString& path, Check check)
             note.exec();
         }
     } catch (...) {
-        database.close();
         database = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connection_);
+        CloseConnection(connection_);
         throw;
     }
 }
 
-RecordStore::~RecordStore() {
-    {
-        QSqlDatabase database = QSqlDatabase::database(connection_, false);
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(connection_);
-}
+RecordStore::~RecordStore() { CloseConnection(connection_); }
 
 void RecordStore::AddTrip(const TripStart& trip) {
     static const QString insert =

@@ -9,6 +9,14 @@
 
 namespace minaton {
 
+void CloseConnection(const QString& connection) {
+    {
+        QSqlDatabase database = QSqlDatabase::database(connection, false);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
 QSqlQuery RunStatement(const QSqlDatabase& database, const QString& sql, const QVariantList& values,
                        SqlFailure fail) {
     QSqlQuery query(database);

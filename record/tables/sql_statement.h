@@ -18,6 +18,9 @@ namespace minaton {
 // Throws for a statement that failed; never returns.
 using SqlFailure = void (*)(const QString& what, const QSqlError& error);
 
+// Closes the database of `connection` and forgets it; no handle of it may be left.
+void CloseConnection(const QString& connection);
+
 // Prepares `sql`, binds `values` in order and runs it.
 QSqlQuery RunStatement(const QSqlDatabase& database, const QString& sql, const QVariantList& values,
                        SqlFailure fail);
