@@ -13,7 +13,6 @@ class QComboBox;
 class QDateEdit;
 class QDialog;
 class QDialogButtonBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
