@@ -3,7 +3,7 @@
 # order, the record needs nothing of the programs, and the teacher's desk no widget.
 set -euo pipefail
 cd "${1:?the source folder}"
-record_parts=(files class_list practice trips tables store server settings)
+record_parts=(bounds files class_list practice trips tables store server settings)
 status=0
 refuse() {
     echo "$1: includes $2, above it" >&2

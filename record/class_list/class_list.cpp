@@ -36,12 +36,6 @@ const std::array<PupilMark, 24> kMarks = {{
 
 }  // namespace
 
-bool HasControl(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
-    });
-}
-
 std::span<const PupilMark> PupilMarks() { return kMarks; }
 
 const PupilMark* MarkNamed(const QString& keyOrName) {
@@ -88,13 +82,13 @@ const ClassPupil* PupilWithId(const std::vector<ClassPupil>& list, const QString
 }
 
 QString WhyNotKept(const ClassPupil& pupil) {
-    if (pupil.id.isEmpty() || pupil.id.size() > 100 || HasControl(pupil.id)) {
+    if (!FitsField(pupil.id, 1, 100)) {
         return QStringLiteral("番号は 1〜100 文字で、制御文字なしにしてください");
     }
-    if (pupil.name.trimmed().isEmpty() || pupil.name.size() > 100 || HasControl(pupil.name)) {
+    if (!FitsField(pupil.name, 1, 100, true)) {
         return QStringLiteral("名前は 1〜100 文字で、制御文字なしにしてください");
     }
-    if (pupil.kana.size() > 100 || HasControl(pupil.kana)) {
+    if (!FitsField(pupil.kana, 0, 100)) {
         return QStringLiteral("ふりがなは 100 文字までで、制御文字なしにしてください");
     }
     if (const PupilMark* mark = MarkNamed(pupil.mark); mark == nullptr || mark->key != pupil.mark) {

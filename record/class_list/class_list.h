@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "record/bounds/kept_text.h"
+
 namespace minaton {
 
 struct ClassPupil {
@@ -39,9 +41,6 @@ QString LeastUsedMark(const std::vector<ClassPupil>& list);
 std::vector<ClassPupil> OnTheTiles(const std::vector<ClassPupil>& list);
 // The pupil with `id`, or null.
 const ClassPupil* PupilWithId(const std::vector<ClassPupil>& list, const QString& id);
-
-// Whether `text` holds a control character (C0, DEL or C1), which no kept name may.
-bool HasControl(const QString& text);
 
 // Why a pupil cannot be kept as they are; empty when they can. The server holds them to the same.
 QString WhyNotKept(const ClassPupil& pupil);

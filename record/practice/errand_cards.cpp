@@ -16,20 +16,20 @@ bool ErrandCard::GivenTo(const QString& pupilId) const {
 }
 
 QString WhyNotKept(const ErrandCard& card) {
-    if (card.id.isEmpty() || card.id.size() > 100 || HasControl(card.id)) {
+    if (!FitsField(card.id, 1, 100)) {
         return QStringLiteral("メモの番号は 1〜100 文字で、制御文字なしにしてください");
     }
-    if (card.name.trimmed().isEmpty() || card.name.size() > 60 || HasControl(card.name)) {
+    if (!FitsField(card.name, 1, 60, true)) {
         return QStringLiteral("メモの名前は 1〜60 文字で、制御文字なしにしてください");
     }
-    if (card.shop.isEmpty() || card.shop.size() > 40 || HasControl(card.shop)) {
+    if (!FitsField(card.shop, 1, 40)) {
         return QStringLiteral("売り場がありません");
     }
     if (card.lines.empty() || card.lines.size() > kMostErrandLines) {
         return QStringLiteral("品物は 1〜%1 つにしてください").arg(kMostErrandLines);
     }
     for (const ErrandLine& line : card.lines) {
-        if (line.item.isEmpty() || line.item.size() > 60 || HasControl(line.item)) {
+        if (!FitsField(line.item, 1, 60)) {
             return QStringLiteral("品物の名前がありません");
         }
         if (line.count < 1 || line.count > kLargestErrandCount) {
@@ -45,7 +45,7 @@ QString WhyNotKept(const ErrandCard& card) {
         return QStringLiteral("予算は 1〜%1 円にしてください").arg(kLargestErrandBudget);
     }
     for (const QString& pupil : card.pupils) {
-        if (pupil.isEmpty() || pupil.size() > 100 || HasControl(pupil)) {
+        if (!FitsField(pupil, 1, 100)) {
             return QStringLiteral("渡す人の番号がまちがっています");
         }
     }
