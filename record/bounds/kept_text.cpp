@@ -32,9 +32,8 @@ QString VisiblyTrimmed(const QString& text) {
 }
 
 qsizetype CharacterCount(const QString& text) {
-    return text.size() - std::count_if(text.begin(), text.end(), [](QChar c) {
-               return c.isLowSurrogate();
-           });
+    return text.size() -
+           std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
 }
 
 bool FitsField(const QString& text, qsizetype shortest, qsizetype longest, bool trimmed) {

@@ -10,4 +10,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A database refused a row for what it holds (a check, a reference or a right it lacks), not for
+// being away or busy: writing it again will not help.
+class RecordRefused : public RecordFailure {
+public:
+    using RecordFailure::RecordFailure;
+};
+
 }  // namespace minaton

@@ -88,7 +88,10 @@ void RecordSender::Run() {
             local = std::make_unique<RecordStore>(path_);
             opened = Identity(path_);
         }
-        MergePending(*local, path_);
+        MergePending(*local, path_, [this] {
+            std::lock_guard lock(mutex_);
+            return !stopping_;
+        });
         const auto now = std::chrono::steady_clock::now();
         if (local->UnsentCount() == 0 && now - lastDeletionCheck < kDeletionsEvery) {
             if (server && now - lastUse > kIdleConnection) server.reset();

@@ -88,13 +88,6 @@ private:
     int tables_ = 0;  // the version of the server's tables
 };
 
-// The server refused a record for what it holds (a check or a right it lacks), not for being
-// away: sending it again will not help.
-class RecordRefused : public RecordFailure {
-public:
-    using RecordFailure::RecordFailure;
-};
-
 // Applies the server's new deletions to `local`, then sends what `local` has not sent yet,
 // trip by trip; the number of records sent. A trip the server refuses is reported, added to
 // `refused` and left unsent; `more` is asked between trips whether to go on. Throws

@@ -8,11 +8,14 @@
 #include <QJsonObject>
 #include <QUuid>
 #include <iostream>
+#include <optional>
+#include <set>
 
 #include "common/store.h"
 #include "record/files/record_files.h"
 #include "record/files/record_problems.h"
 #include "record/tables/trip_columns.h"
+#include "record/trips/trip_checks.h"
 
 namespace minaton {
 
@@ -43,20 +46,58 @@ QByteArray Encode(const std::vector<TripStart>& trips, const std::vector<EventRo
         .toJson(QJsonDocument::Compact);
 }
 
+// The rows of a pending file, each complete; false when the file is no such file or a row lacks
+// a field.
 bool Decode(const QByteArray& bytes, std::vector<TripStart>* trips, std::vector<EventRow>* events) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return false;
     const QJsonObject root = document.object();
     for (const QJsonValue& value : root.value(QStringLiteral("trips")).toArray()) {
-        trips->push_back(RowOf(TripColumns(), value.toObject()));
-        if (trips->back().id.isEmpty() || !trips->back().started.isValid()) return false;
+        std::optional<TripStart> trip = RowOf(TripColumns(), value.toObject());
+        if (!trip) return false;
+        trips->push_back(std::move(*trip));
     }
     for (const QJsonValue& value : root.value(QStringLiteral("events")).toArray()) {
-        events->push_back(RowOf(EventColumns(), value.toObject()));
-        if (events->back().id.isEmpty() || !events->back().at.isValid()) return false;
+        std::optional<EventRow> event = RowOf(EventColumns(), value.toObject());
+        if (!event) return false;
+        events->push_back(std::move(*event));
     }
     return true;
+}
+
+// Why the rows of a file cannot be taken in as they are; empty when they can. Every row is held
+// to what the server takes, so that none waits unsent for good.
+QString WhyRowsRefused(const RecordStore& store, const std::vector<TripStart>& trips,
+                       const std::vector<EventRow>& events) {
+    std::set<QString> ids;
+    std::set<QString> tripsHere;
+    std::set<std::pair<QString, int>> numbers;
+    for (const TripStart& trip : trips) {
+        if (QString why = WhyTripRefused(trip); !why.isEmpty()) return why;
+        if (!ids.insert(trip.id).second) return QStringLiteral("an id twice");
+        tripsHere.insert(trip.id);
+    }
+    for (const EventRow& event : events) {
+        if (QString why = WhyEventRefused(event); !why.isEmpty()) return why;
+        if (!ids.insert(event.id).second) return QStringLiteral("an id twice");
+        if (!numbers.emplace(event.tripId, event.sequence).second || store.NumberTaken(event)) {
+            return QStringLiteral("an event's number twice");
+        }
+        if (tripsHere.count(event.tripId) == 0) {
+            if (!store.KnowsTrip(event.tripId)) {
+                return QStringLiteral("an event of a trip the record does not have");
+            }
+            tripsHere.insert(event.tripId);  // asked once a trip
+        }
+    }
+    return {};
+}
+
+// Kept for whoever looks into it, out of the way of the next merge; said once.
+void SetAside(const QString& path, const QString& why) {
+    QFile::rename(path, path + QStringLiteral(".unreadable"));
+    ReportRecordProblem(QStringLiteral("%1: set aside as .unreadable: %2").arg(path, why));
 }
 
 }  // namespace
@@ -83,11 +124,12 @@ bool KeepPending(const QString& record, const std::vector<TripStart>& trips,
     return true;
 }
 
-int MergePending(RecordStore& store, const QString& record) {
+int MergePending(RecordStore& store, const QString& record, const std::function<bool()>& more) {
     const QDir folder(FolderOf(record));
     int merged = 0;
     const QStringList names = PendingNames(folder);
     for (const QString& name : names) {
+        if (more && !more()) break;
         const QString path = folder.filePath(name);
         QByteArray bytes;
         QString problem;
@@ -96,15 +138,20 @@ int MergePending(RecordStore& store, const QString& record) {
         if (!ReadWhole(path, kMostPendingBytes, &bytes, &problem)) {
             if (!QFile::exists(path)) continue;  // taken in by another program meanwhile
         } else if (!Decode(bytes, &trips, &events)) {
-            problem = path + QStringLiteral(": not a file of waiting records");
+            problem = QStringLiteral("not a file of waiting records");
+        } else {
+            problem = WhyRowsRefused(store, trips, events);
         }
         if (!problem.isEmpty()) {
-            // Kept for whoever looks into it, out of the way of the next merge.
-            QFile::rename(path, path + QStringLiteral(".unreadable"));
-            ReportRecordProblem(problem);
+            SetAside(path, problem);
             continue;
         }
-        store.AddAll(trips, events);
+        try {
+            if (!store.AddAll(trips, events, more)) break;  // left whole for the next program
+        } catch (const RecordRefused& refusal) {
+            SetAside(path, QString::fromUtf8(refusal.what()));
+            continue;
+        }
         QFile::remove(path);
         ++merged;
     }
@@ -112,16 +159,19 @@ int MergePending(RecordStore& store, const QString& record) {
 }
 
 PendingMerge::PendingMerge(const QString& record)
-    : merging_([record] {
+    : merging_([this, record] {
           try {
               if (PendingNames(QDir(FolderOf(record))).isEmpty()) return;
               RecordStore store(record);
-              MergePending(store, record);
+              MergePending(store, record, [this] { return !stopping_; });
           } catch (const std::exception& failure) {
               ReportRecordProblem(QString::fromUtf8(failure.what()));
           }
       }) {}
 
-PendingMerge::~PendingMerge() { merging_.join(); }
+PendingMerge::~PendingMerge() {
+    stopping_ = true;
+    merging_.join();
+}
 
 }  // namespace minaton

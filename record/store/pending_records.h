@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -17,11 +19,14 @@ bool KeepPending(const QString& record, const std::vector<TripStart>& trips,
                  const std::vector<EventRow>& events);
 
 // Adds every pending file beside the record at `record` to `store` and removes it; a file that
-// cannot be read is renamed aside and reported. The number of files taken in.
-int MergePending(RecordStore& store, const QString& record);
+// cannot be read, or holds a row the record or the server would refuse, is renamed aside whole
+// and reported, and the files after it are taken in all the same. `more` is asked now and then
+// whether to go on; a file left half-way stays for the next program. The number of files taken
+// in.
+int MergePending(RecordStore& store, const QString& record, const std::function<bool()>& more = {});
 
 // Takes in the pending files beside the record at `record` on a thread of its own, when there
-// are any; waits for it when destroyed.
+// are any; stops it at once, leaving the rest for the next program, when destroyed.
 class PendingMerge {
 public:
     explicit PendingMerge(const QString& record);
@@ -30,6 +35,7 @@ public:
     PendingMerge& operator=(const PendingMerge&) = delete;
 
 private:
+    std::atomic<bool> stopping_{false};
     std::thread merging_;
 };
 

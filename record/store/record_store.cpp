@@ -112,6 +112,8 @@ bool IsDamage(const QSqlError& error) {
 [[noreturn]] void Fail(const QString& what, const QSqlError& error) {
     const std::string text = (what + QStringLiteral(": ") + error.text()).toStdString();
     if (IsDamage(error)) throw DamagedRecord(text);
+    // SQLITE_CONSTRAINT: the row, not the record, is at fault.
+    if ((error.nativeErrorCode().toInt() & 0xff) == 19) throw RecordRefused(text);
     throw RecordFailure(text);
 }
 
@@ -268,12 +270,44 @@ void RecordStore::AddEvent(const EventRow& event) {
         InsertValues(EventColumns(), kHere, event) << event.tripId);
 }
 
-void RecordStore::AddAll(const std::vector<TripStart>& trips, const std::vector<EventRow>& events) {
-    Writing(QSqlDatabase::database(connection_, false), [&] {
-        for (const TripStart& trip : trips) AddTrip(trip);
-        for (const EventRow& event : events) AddEvent(event);
-        return 0;
-    });
+bool RecordStore::AddAll(std::span<const TripStart> trips, std::span<const EventRow> events,
+                         const std::function<bool()>& more) {
+    // Asked now and then, so that a program told to end is not held by a large file.
+    struct Stopped {};
+    int added = 0;
+    const auto goOn = [&] {
+        if (more && ++added % 256 == 0 && !more()) throw Stopped{};
+    };
+    try {
+        Writing(QSqlDatabase::database(connection_, false), [&] {
+            for (const TripStart& trip : trips) {
+                goOn();
+                AddTrip(trip);
+            }
+            for (const EventRow& event : events) {
+                goOn();
+                AddEvent(event);
+            }
+            return 0;
+        });
+    } catch (const Stopped&) {
+        return false;
+    }
+    return true;
+}
+
+bool RecordStore::KnowsTrip(const QString& id) const {
+    return FirstInt(Run(QSqlDatabase::database(connection_, false),
+                        "SELECT EXISTS (SELECT 1 FROM trips WHERE id = ?) OR "
+                        "EXISTS (SELECT 1 FROM deleted_trips WHERE id = ?)",
+                        {id, id})) != 0;
+}
+
+bool RecordStore::NumberTaken(const EventRow& event) const {
+    return FirstInt(Run(QSqlDatabase::database(connection_, false),
+                        "SELECT EXISTS (SELECT 1 FROM events WHERE trip_id = ? AND sequence = ? "
+                        "AND id <> ?)",
+                        {event.tripId, event.sequence, event.id})) != 0;
 }
 
 std::vector<TripStart> RecordStore::Trips() const {

@@ -6,7 +6,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "record/files/record_failure.h"
@@ -46,8 +48,15 @@ public:
     // here is not kept. Throw RecordFailure.
     void AddTrip(const TripStart& trip);
     void AddEvent(const EventRow& event);
-    // Trips and events from elsewhere (a pending file), all or nothing.
-    void AddAll(const std::vector<TripStart>& trips, const std::vector<EventRow>& events);
+    // Trips and events from elsewhere (a pending file), all or nothing; false, with nothing
+    // added, when `more` said to stop before the end. Throws RecordRefused for a row the
+    // record's constraints refuse.
+    bool AddAll(std::span<const TripStart> trips, std::span<const EventRow> events,
+                const std::function<bool()>& more = {});
+    // Whether the record has the trip, or had it until the teacher deleted it.
+    bool KnowsTrip(const QString& id) const;
+    // Whether another event holds the number of `event` in its trip.
+    bool NumberTaken(const EventRow& event) const;
 
     // Everything kept, trips by their start and events in order. Throw RecordFailure.
     std::vector<TripStart> Trips() const override;

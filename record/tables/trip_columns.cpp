@@ -186,15 +186,20 @@ QJsonObject JsonOf(std::span<const Column<Row>> columns, const Row& row) {
 }
 
 template <typename Row>
-Row RowOf(std::span<const Column<Row>> columns, const QJsonObject& object) {
+std::optional<Row> RowOf(std::span<const Column<Row>> columns, const QJsonObject& object) {
     Row row{};
     for (const Column<Row>& column : columns) {
         const QJsonValue value = object.value(QLatin1String(column.key));
+        if (column.type == ColumnType::kOptionalText && value.isUndefined()) continue;
         if (column.type == ColumnType::kJson) {
+            if (!value.isObject()) return std::nullopt;
             column.set(row, QVariant(value.toObject()));
         } else if (column.type == ColumnType::kInteger) {
+            // A whole number the column can hold, not a fraction cut short.
+            if (!value.isDouble() || value.toDouble() != double(value.toInt())) return std::nullopt;
             column.set(row, value.toInt());
         } else {
+            if (!value.isString()) return std::nullopt;
             column.set(row, value.toString());
         }
     }
@@ -208,7 +213,7 @@ Row RowOf(std::span<const Column<Row>> columns, const QJsonObject& object) {
     template QVariantList InsertValues(std::span<const Column<Row>>, const Dialect&, const Row&); \
     template Row RowOf(std::span<const Column<Row>>, const QSqlQuery&, int);                      \
     template QJsonObject JsonOf(std::span<const Column<Row>>, const Row&);                        \
-    template Row RowOf(std::span<const Column<Row>>, const QJsonObject&);
+    template std::optional<Row> RowOf(std::span<const Column<Row>>, const QJsonObject&);
 FOR_ROW(TripStart)
 FOR_ROW(EventRow)
 #undef FOR_ROW

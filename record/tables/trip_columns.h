@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 #include <span>
 
 #include "record/trips/trip_record.h"
@@ -60,10 +61,10 @@ QVariantList InsertValues(std::span<const Column<Row>> columns, const Dialect& d
 // The row read from `query`, whose columns from `first` on are ColumnList's.
 template <typename Row>
 Row RowOf(std::span<const Column<Row>> columns, const QSqlQuery& query, int first = 0);
-// A row in a pending file, and back.
+// A row in a pending file, and back: none when a field is missing or of another type.
 template <typename Row>
 QJsonObject JsonOf(std::span<const Column<Row>> columns, const Row& row);
 template <typename Row>
-Row RowOf(std::span<const Column<Row>> columns, const QJsonObject& object);
+std::optional<Row> RowOf(std::span<const Column<Row>> columns, const QJsonObject& object);
 
 }  // namespace minaton

@@ -35,6 +35,9 @@ QString ForTeacher(const QString& technical) {
         {"newer than this program",
          "記録が、このソフトより新しい版で作られています。ソフトを新しくしてください。"},
         {"database is locked|busy", "ほかのプログラムが記録を使っていたので、少しあとで書きます。"},
+        {"set aside as \\.unreadable",
+         "待っていた記録のファイルに、受け取れない記録がありました。そのファイルは "
+         ".unreadable をつけて残し、ほかの記録はそのまま入れました。"},
         {"records waited in",
          "記録をすぐに書けなかったので、別のファイルに残しました。次にソフトを開いたときに"
          "記録に入ります。"},

@@ -341,6 +341,11 @@ TEST(TripRecord, ADamagedRecordIsMovedAsideAndANewOneStarted) {
                            QStringLiteral("pc1"));
         for (int i = 0; i < 300; ++i) first.Note(events::BudgetRefused(QString(200, 'x')));
     }
+    // On a slow disk the trip's end waited in a pending file: all of it goes in before the damage.
+    {
+        RecordStore store(kRecordFile);
+        MergePending(store, kRecordFile);
+    }
     // Found sound by the first program of the day, which the others of the day take as it is.
     EXPECT_EQ(RecordStore(kRecordFile).Note(QStringLiteral("checked-on")),
               QDate::currentDate().toString(Qt::ISODate));

@@ -21,6 +21,9 @@ TEST(TeacherWords, EveryProblemIsSaidInJapaneseWithTheTechnicalWordsLeftBehind) 
          "server_schema.sql"},
         {"2026-12-13 10:00:00 学習の記録がこわれていたので a.sqlite に移し、新しい記録を始めました",
          "学習の記録がこわれていたので"},
+        {"2026-12-13 10:00:00 ./learning-record-pending-x.json: set aside as .unreadable: an id "
+         "twice",
+         "受け取れない記録"},
         {"something nobody foresaw", "うまくいかないこと"},
     };
     for (const auto& [technical, expected] : lines) {
