@@ -31,71 +31,73 @@ constexpr int kReadingPage = 2000;
 // be able to stop at once at the end of a trip.
 constexpr int kBusyMilliseconds = 500;
 
-// The steps from each version to the next: [0] makes version 1, [1] brings 1 to 2.
-const std::vector<std::vector<const char*>> kMigrations = {
-    {
-        "CREATE TABLE IF NOT EXISTS trips ("
-        " id TEXT PRIMARY KEY,"
-        " pupil TEXT NOT NULL,"
-        " computer TEXT NOT NULL,"
-        " shop TEXT NOT NULL,"
-        " started_at TEXT NOT NULL)",
-        "CREATE TABLE IF NOT EXISTS events ("
-        " id TEXT PRIMARY KEY,"
-        " trip_id TEXT NOT NULL REFERENCES trips(id) ON DELETE CASCADE,"
-        " sequence INTEGER NOT NULL,"
-        " at TEXT NOT NULL,"
-        " kind TEXT NOT NULL,"
-        " detail TEXT NOT NULL,"
-        " UNIQUE (trip_id, sequence))",
-        "CREATE TABLE IF NOT EXISTS sent (id TEXT PRIMARY KEY)",
-    },
-    {
-        // What is still to send, rather than what was sent: finding it costs nothing however
-        // long the record grows.
-        "CREATE TABLE outbox (id TEXT PRIMARY KEY, trip_id TEXT NOT NULL)",
-        "CREATE INDEX outbox_by_trip ON outbox (trip_id)",
-        "INSERT INTO outbox (id, trip_id) SELECT id, id FROM trips "
-        "WHERE id NOT IN (SELECT id FROM sent)",
-        "INSERT INTO outbox (id, trip_id) SELECT id, trip_id FROM events "
-        "WHERE id NOT IN (SELECT id FROM sent)",
-        "DROP TABLE sent",
-        "CREATE TRIGGER trip_to_send AFTER INSERT ON trips BEGIN "
-        "INSERT OR IGNORE INTO outbox (id, trip_id) VALUES (NEW.id, NEW.id); END",
-        "CREATE TRIGGER event_to_send AFTER INSERT ON events BEGIN "
-        "INSERT OR IGNORE INTO outbox (id, trip_id) VALUES (NEW.id, NEW.trip_id); END",
-        // Trips the teacher deleted: an event of theirs arriving late is not kept.
-        "CREATE TABLE deleted_trips (id TEXT PRIMARY KEY)",
-        "CREATE TABLE notes (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-        "CREATE INDEX trips_by_pupil ON trips (pupil)",
-    },
-    {
-        // The class list: a trip names its pupil by the list's id, so that a pupil renamed
-        // keeps their trips.
-        "ALTER TABLE trips ADD COLUMN pupil_id TEXT",
-        "CREATE TABLE class_pupils ("
-        " id TEXT PRIMARY KEY,"
-        " name TEXT NOT NULL,"
-        " kana TEXT NOT NULL,"
-        " mark TEXT NOT NULL,"
-        " photo BLOB,"
-        " position INTEGER NOT NULL,"
-        " retired INTEGER NOT NULL DEFAULT 0)",
-    },
-    {
-        // What the teacher sets for the practice. A card's items and pupils are JSON arrays;
-        // a level of the pupil "" is the class's.
-        "CREATE TABLE errand_cards ("
-        " id TEXT PRIMARY KEY,"
-        " name TEXT NOT NULL,"
-        " shop TEXT NOT NULL,"
-        " items TEXT NOT NULL,"
-        " budget INTEGER,"
-        " pupils TEXT NOT NULL,"
-        " position INTEGER NOT NULL,"
-        " withdrawn INTEGER NOT NULL DEFAULT 0)",
-        "CREATE TABLE register_levels (pupil_id TEXT PRIMARY KEY, offered INTEGER NOT NULL)",
-    },
+// The record's tables as this version keeps them. Every statement may run on a record that has
+// them already: the version a record says it is may be wrong (restored from a dump, which keeps
+// none; marked by hand; of an older program), so its tables are what counts.
+const char* const kTables[] = {
+    "CREATE TABLE IF NOT EXISTS trips ("
+    " id TEXT PRIMARY KEY,"
+    " pupil TEXT NOT NULL,"
+    " computer TEXT NOT NULL,"
+    " shop TEXT NOT NULL,"
+    " started_at TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS events ("
+    " id TEXT PRIMARY KEY,"
+    " trip_id TEXT NOT NULL REFERENCES trips(id) ON DELETE CASCADE,"
+    " sequence INTEGER NOT NULL,"
+    " at TEXT NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " detail TEXT NOT NULL,"
+    " UNIQUE (trip_id, sequence))",
+    // Trips the teacher deleted: an event of theirs arriving late is not kept.
+    "CREATE TABLE IF NOT EXISTS deleted_trips (id TEXT PRIMARY KEY)",
+    "CREATE TABLE IF NOT EXISTS notes (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS trips_by_pupil ON trips (pupil)",
+    // The class list: a trip names its pupil by the list's id, so that a pupil renamed keeps
+    // their trips.
+    "CREATE TABLE IF NOT EXISTS class_pupils ("
+    " id TEXT PRIMARY KEY,"
+    " name TEXT NOT NULL,"
+    " kana TEXT NOT NULL,"
+    " mark TEXT NOT NULL,"
+    " photo BLOB,"
+    " position INTEGER NOT NULL,"
+    " retired INTEGER NOT NULL DEFAULT 0)",
+    // What the teacher sets for the practice. A card's items and pupils are JSON arrays; a
+    // level of the pupil "" is the class's.
+    "CREATE TABLE IF NOT EXISTS errand_cards ("
+    " id TEXT PRIMARY KEY,"
+    " name TEXT NOT NULL,"
+    " shop TEXT NOT NULL,"
+    " items TEXT NOT NULL,"
+    " budget INTEGER,"
+    " pupils TEXT NOT NULL,"
+    " position INTEGER NOT NULL,"
+    " withdrawn INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS register_levels ("
+    " pupil_id TEXT PRIMARY KEY, offered INTEGER NOT NULL)",
+};
+
+// What is still to send, rather than what was sent: finding it costs nothing however long the
+// record grows.
+const char* const kOutbox[] = {
+    "CREATE INDEX IF NOT EXISTS outbox_by_trip ON outbox (trip_id)",
+    "CREATE TRIGGER IF NOT EXISTS trip_to_send AFTER INSERT ON trips BEGIN "
+    "INSERT OR IGNORE INTO outbox (id, trip_id) VALUES (NEW.id, NEW.id); END",
+    "CREATE TRIGGER IF NOT EXISTS event_to_send AFTER INSERT ON events BEGIN "
+    "INSERT OR IGNORE INTO outbox (id, trip_id) VALUES (NEW.id, NEW.trip_id); END",
+};
+
+// Every table and its columns, as the record must have them for this program to use it.
+const std::pair<const char*, const char*> kColumns[] = {
+    {"trips", "id,pupil,computer,shop,started_at,pupil_id"},
+    {"events", "id,trip_id,sequence,at,kind,detail"},
+    {"outbox", "id,trip_id"},
+    {"deleted_trips", "id"},
+    {"notes", "key,value"},
+    {"class_pupils", "id,name,kana,mark,photo,position,retired"},
+    {"errand_cards", "id,name,shop,items,budget,pupils,position,withdrawn"},
+    {"register_levels", "pupil_id,offered"},
 };
 static_assert(kRecordSchemaVersion == 4);
 
@@ -152,22 +154,81 @@ void Keep(const QString& connection, const std::vector<Row>& rows,
     });
 }
 
-int VersionOf(const QSqlDatabase& database) {
-    const int version = FirstInt(Run(database, "PRAGMA user_version"));
-    if (version != 0) return version;
-    // The first version set none.
-    return FirstInt(
-               Run(database,
-                   "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'trips'"))
-               ? 1
-               : 0;
+bool HasTable(const QSqlDatabase& database, const char* table) {
+    return FirstInt(Run(database,
+                        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
+                        {QString::fromLatin1(table)})) != 0;
+}
+
+// The columns `table` has, in order, joined by commas.
+QString ColumnsOf(const QSqlDatabase& database, const char* table) {
+    QSqlQuery columns = Run(database, "SELECT group_concat(name, ',') FROM (SELECT name FROM "
+                                      "pragma_table_info(?) ORDER BY cid)",
+                            {QString::fromLatin1(table)});
+    return columns.next() ? columns.value(0).toString() : QString();
+}
+
+// Whether every table of this version is there with its columns: one look at the schema.
+bool HasEveryTable(const QSqlDatabase& database) {
+    QStringList names;
+    for (const auto& [table, columns] : kColumns) names << QLatin1String(table);
+    QSqlQuery tables = Run(database,
+                           QStringLiteral("SELECT m.name, group_concat(p.name, ',') FROM "
+                                          "sqlite_master m, pragma_table_info(m.name) p WHERE "
+                                          "m.type = 'table' AND m.name IN ('%1') GROUP BY m.name")
+                               .arg(names.join(QStringLiteral("','"))));
+    std::size_t ours = 0;
+    while (tables.next()) {
+        for (const auto& [table, columns] : kColumns) {
+            if (tables.value(0).toString() == QLatin1String(table) &&
+                tables.value(1).toString() == QLatin1String(columns)) {
+                ++ours;
+            }
+        }
+    }
+    return ours == std::size(kColumns);
+}
+
+// A table of one of our names that is not ours (another program's, or half made) leaves the
+// record as unusable as a damaged one. An older version's trips lack the pupil's id.
+enum class Older { Allowed, Refused };
+void RefuseTablesNotOurs(const QSqlDatabase& database, Older older) {
+    for (const auto& [table, columns] : kColumns) {
+        const QString has = ColumnsOf(database, table);
+        const QString ours = QLatin1String(columns);
+        if (has == ours || (older == Older::Allowed && has.isEmpty())) continue;
+        if (older == Older::Allowed && has + QStringLiteral(",pupil_id") == ours) continue;
+        throw DamagedRecord(QStringLiteral("the record's table %1 has the columns (%2), not (%3)")
+                                .arg(QLatin1String(table), has, ours)
+                                .toStdString());
+    }
+}
+
+void MakeEveryTable(const QSqlDatabase& database) {
+    for (const char* statement : kTables) Run(database, statement);
+    if (!ColumnsOf(database, "trips").split(',').contains(QStringLiteral("pupil_id"))) {
+        Run(database, "ALTER TABLE trips ADD COLUMN pupil_id TEXT");
+    }
+    if (!HasTable(database, "outbox")) {
+        Run(database, "CREATE TABLE outbox (id TEXT PRIMARY KEY, trip_id TEXT NOT NULL)");
+        // The first version noted what was sent; without that note everything is sent again,
+        // and the server keeps each row once.
+        const QString unsent = ColumnsOf(database, "sent") == QLatin1String("id")
+                                   ? QStringLiteral("WHERE id NOT IN (SELECT id FROM sent)")
+                                   : QString();
+        Run(database, "INSERT INTO outbox (id, trip_id) SELECT id, id FROM trips " + unsent);
+        Run(database, "INSERT INTO outbox (id, trip_id) SELECT id, trip_id FROM events " + unsent);
+    }
+    Run(database, "DROP TABLE IF EXISTS sent");
+    for (const char* statement : kOutbox) Run(database, statement);
 }
 
 void BringUpToDate(const QSqlDatabase& database) {
-    if (VersionOf(database) == kRecordSchemaVersion) return;
+    const auto marked = [&] { return FirstInt(Run(database, "PRAGMA user_version")); };
+    if (marked() == kRecordSchemaVersion && HasEveryTable(database)) return;
     Writing(database, [&] {
         // Another program may have done it meanwhile.
-        const int version = VersionOf(database);
+        const int version = marked();
         if (version > kRecordSchemaVersion) {
             throw RecordFailure(
                 QStringLiteral("the record is of version %1, newer than this program's %2")
@@ -175,9 +236,9 @@ void BringUpToDate(const QSqlDatabase& database) {
                     .arg(kRecordSchemaVersion)
                     .toStdString());
         }
-        for (int step = version; step < kRecordSchemaVersion; ++step) {
-            for (const char* statement : kMigrations[step]) Run(database, statement);
-        }
+        RefuseTablesNotOurs(database, Older::Allowed);
+        MakeEveryTable(database);
+        RefuseTablesNotOurs(database, Older::Refused);
         Run(database, QStringLiteral("PRAGMA user_version = %1").arg(kRecordSchemaVersion));
         return 0;
     });

@@ -241,6 +241,73 @@ TEST(TripRecord, ARecordOfTheFirstVersionIsBroughtUpToDateWithWhatWasUnsentKept)
     EXPECT_EQ(query.value(0).toInt(), 7);
 }
 
+// The version a record says it is may be wrong: its tables are what counts. A record whose
+// tables can be made ours is brought up to date with its trips and what was sent kept; one
+// whose tables are another's is damaged, and never crashes a program.
+TEST(TripRecord, ARecordIsJudgedByItsTablesWhateverVersionItSays) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> change;
+        int unsent;  // -1: damaged
+    };
+    const Case cases[] = {
+        {"a negative version", {"PRAGMA user_version = -1"}, 0},
+        {"the least version there is", {"PRAGMA user_version = -2147483648"}, 0},
+        {"restored from a dump, which keeps no version", {"PRAGMA user_version = 0"}, 0},
+        {"of this version, marked as an older one", {"PRAGMA user_version = 2"}, 0},
+        {"of the first version, without its note of what was sent",
+         {"DROP TABLE outbox", "PRAGMA user_version = 1"},
+         2},
+        {"a table of another program under one of its names",
+         {"DROP TABLE outbox", "CREATE TABLE outbox (message TEXT)", "PRAGMA user_version = 1"},
+         -1},
+        {"another program's table, with the version of this one",
+         {"DROP TABLE notes", "CREATE TABLE notes (a, b, c)"},
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::WorkDir dir;
+        {
+            RecordStore store(kRecordFile);
+            const QString trip = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            const QString event = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            const TripEvent budget = events::BudgetSet(500);
+            store.AddAll({{{trip, "hanako", "pc1", "grocer", QDateTime::currentDateTime()}}},
+                         {{{event, trip, 1, QDateTime::currentDateTime(), budget.kind,
+                            budget.detail}}});
+            store.MarkSent({trip, event});
+        }
+        for (const char* sql : c.change) OtherProgram(QString::fromLatin1(sql));
+        if (c.unsent < 0) {
+            EXPECT_THROW(RecordStore{kRecordFile}, DamagedRecord);
+            // A shop's trip moves it aside and starts a new record.
+            ::testing::internal::CaptureStderr();
+            {
+                TripRecorder recorder(kRecordFile, QStringLiteral("grocer"),
+                                      QStringLiteral("taro"), QStringLiteral("pc1"));
+                recorder.Note(events::BudgetSet(700));
+                EXPECT_TRUE(recorder.Settle(5s));
+            }
+            ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(RecordStore(kRecordFile).Trips().size(), 1u);
+            EXPECT_EQ(QDir().entryList({QStringLiteral("learning-record-damaged-*.sqlite")}).size(),
+                      1);
+            continue;
+        }
+        {
+            RecordStore store(kRecordFile);
+            EXPECT_EQ(store.Trips().size(), 1u);
+            EXPECT_EQ(store.Events().size(), 1u);
+            EXPECT_EQ(store.UnsentCount(), c.unsent);
+        }
+        OtherProgram look(QStringLiteral("PRAGMA user_version"));
+        QSqlQuery query(look.Database());
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+        EXPECT_EQ(query.value(0).toInt(), kRecordSchemaVersion);
+    }
+}
+
 TEST(TripRecord, ARecordOfANewerVersionIsLeftAsItIs) {
     testing::WorkDir dir;
     { RecordStore made(kRecordFile); }
