@@ -162,8 +162,9 @@ bool HasTable(const QSqlDatabase& database, const char* table) {
 
 // The columns `table` has, in order, joined by commas.
 QString ColumnsOf(const QSqlDatabase& database, const char* table) {
-    QSqlQuery columns = Run(database, "SELECT group_concat(name, ',') FROM (SELECT name FROM "
-                                      "pragma_table_info(?) ORDER BY cid)",
+    QSqlQuery columns = Run(database,
+                            "SELECT group_concat(name, ',') FROM (SELECT name FROM "
+                            "pragma_table_info(?) ORDER BY cid)",
                             {QString::fromLatin1(table)});
     return columns.next() ? columns.value(0).toString() : QString();
 }
@@ -172,11 +173,11 @@ QString ColumnsOf(const QSqlDatabase& database, const char* table) {
 bool HasEveryTable(const QSqlDatabase& database) {
     QStringList names;
     for (const auto& [table, columns] : kColumns) names << QLatin1String(table);
-    QSqlQuery tables = Run(database,
-                           QStringLiteral("SELECT m.name, group_concat(p.name, ',') FROM "
-                                          "sqlite_master m, pragma_table_info(m.name) p WHERE "
-                                          "m.type = 'table' AND m.name IN ('%1') GROUP BY m.name")
-                               .arg(names.join(QStringLiteral("','"))));
+    QSqlQuery tables =
+        Run(database, QStringLiteral("SELECT m.name, group_concat(p.name, ',') FROM "
+                                     "sqlite_master m, pragma_table_info(m.name) p WHERE "
+                                     "m.type = 'table' AND m.name IN ('%1') GROUP BY m.name")
+                          .arg(names.join(QStringLiteral("','"))));
     std::size_t ours = 0;
     while (tables.next()) {
         for (const auto& [table, columns] : kColumns) {

@@ -273,9 +273,9 @@ TEST(TripRecord, ARecordIsJudgedByItsTablesWhateverVersionItSays) {
             const QString trip = QUuid::createUuid().toString(QUuid::WithoutBraces);
             const QString event = QUuid::createUuid().toString(QUuid::WithoutBraces);
             const TripEvent budget = events::BudgetSet(500);
-            store.AddAll({{{trip, "hanako", "pc1", "grocer", QDateTime::currentDateTime()}}},
-                         {{{event, trip, 1, QDateTime::currentDateTime(), budget.kind,
-                            budget.detail}}});
+            store.AddAll(
+                {{{trip, "hanako", "pc1", "grocer", QDateTime::currentDateTime()}}},
+                {{{event, trip, 1, QDateTime::currentDateTime(), budget.kind, budget.detail}}});
             store.MarkSent({trip, event});
         }
         for (const char* sql : c.change) OtherProgram(QString::fromLatin1(sql));
@@ -284,8 +284,8 @@ TEST(TripRecord, ARecordIsJudgedByItsTablesWhateverVersionItSays) {
             // A shop's trip moves it aside and starts a new record.
             ::testing::internal::CaptureStderr();
             {
-                TripRecorder recorder(kRecordFile, QStringLiteral("grocer"),
-                                      QStringLiteral("taro"), QStringLiteral("pc1"));
+                TripRecorder recorder(kRecordFile, QStringLiteral("grocer"), QStringLiteral("taro"),
+                                      QStringLiteral("pc1"));
                 recorder.Note(events::BudgetSet(700));
                 EXPECT_TRUE(recorder.Settle(5s));
             }
