@@ -272,6 +272,9 @@ RecordStore::RecordStore(const QString& path, Check check)
     if (const QString why = WhyDatabaseFilesUnsafe(path); !why.isEmpty()) {
         throw RecordFailure(why.toStdString());
     }
+    // Opening makes the shared-memory file, which would take the last space the pupil's budget
+    // and carts need.
+    if (!RoomFor(path)) throw RecordFailure("less than 1 MiB free; the record is not opened");
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     if (!database.isValid()) {
         QSqlDatabase::removeDatabase(connection_);

@@ -129,9 +129,33 @@ nearly_full_disk() {
   [ ! -e "$WORK/learning-record-problems.txt" ] || fail "the problems were written on a full disk"
   grep -q "less than 1 MiB free" "$LOG" || fail "nothing said on stderr"
 }
-nearly_full_disk_case() {
+# The same with a record already there: opening it would make its shared memory out of the
+# last space the budget needs.
+nearly_full_disk_with_a_record() {
+  [ -n "${OWN_MOUNTS:-}" ] || exit "$SKIP"
+  mount -t tmpfs -o size=3m tmpfs "$WORK"
+  reset_family ""
+  start_program grocer
+  set_budget "$started" 300 くだもの
+  kill -TERM "$started"
+  exit_code_of "$started"
+  [ -s "$record" ] || fail "no record to begin with"
+  local free
+  free=$(df --output=avail -B1 "$WORK" | tail -n 1)
+  dd if=/dev/zero of="$WORK/filler" bs=4k count=$(((free - 8192) / 4096)) status=none 2>/dev/null || true
+  start_program grocer
+  set_budget "$started" 1000 くだもの
+  [ "$(cat "$WORK/yosan.txt")" = "$(printf '1000\r\n')" ] || fail "the budget was not written"
+  [ ! -e "$record-shm" ] || fail "the record was opened on a full disk"
+  kill -TERM "$started"
+  exit_code_of "$started"
+}
+
+# Runs case $1 on a small disk of its own, taken away afterwards.
+on_a_small_disk() {
   local status=0
-  (nearly_full_disk) || status=$?
+  ("$1") || status=$?
+  end_case_programs  # a shop left running would hold the disk
   umount "$WORK" 2>/dev/null || true
   return "$status"
 }
@@ -142,5 +166,6 @@ run_case "a pipe for the journal" pipe_for_the_journal
 run_case "the record a link to a database elsewhere" linked_record
 run_case "a damaged record" damaged_record
 run_case "a gigabyte of problems" huge_problems_file
-run_case "a nearly full disk" nearly_full_disk_case
+run_case "a nearly full disk" on_a_small_disk nearly_full_disk
+run_case "a nearly full disk with a record" on_a_small_disk nearly_full_disk_with_a_record
 finish_cases
