@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <memory>
-#include <set>
 
 #include "record/files/record_problems.h"
 #include "record/server/school_server.h"
@@ -74,7 +73,6 @@ void RecordSender::Run() {
     std::unique_ptr<RecordStore> local;
     std::unique_ptr<SchoolServer> server;
     std::pair<dev_t, ino_t> opened{0, 0};
-    std::set<QString> refused;
     QString lastProblem;
     auto lastDeletionCheck = std::chrono::steady_clock::time_point{};
     auto lastUse = std::chrono::steady_clock::now();
@@ -100,11 +98,11 @@ void RecordSender::Run() {
         if (!server) server = std::make_unique<SchoolServer>(service_);
         lastDeletionCheck = now;
         lastUse = now;
-        SendUnsent(*local, *server, &refused, [this] {
+        SendUnsent(*local, *server, [this] {
             std::lock_guard lock(mutex_);
             return !stopping_ || std::chrono::steady_clock::now() < giveUpAt_;
         });
-        return local->UnsentCount() <= static_cast<int>(refused.size());
+        return local->UnsentCount() == 0;
     };
 
     std::unique_lock lock(mutex_);

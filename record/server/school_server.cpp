@@ -12,6 +12,7 @@
 #include "record/tables/list_rows.h"
 #include "record/tables/sql_statement.h"
 #include "record/tables/trip_columns.h"
+#include "record/trips/trip_checks.h"
 
 namespace minaton {
 
@@ -28,9 +29,12 @@ const QString kDeletionsNote = QStringLiteral("server-deletions");
     const std::string text =
         (QStringLiteral("school server: ") + what + QStringLiteral(": ") + error.text().trimmed())
             .toStdString();
-    // Integrity checks (class 23) and missing rights (42501, row security among them).
+    // What is wrong with the row: its data (class 22), the checks (class 23), a right it lacks
+    // (42501, row security among them). Every other failure (away, busy, a pause for too many
+    // rows) passes, and the row is sent again.
     const QString state = error.nativeErrorCode();
-    if (state.startsWith(QStringLiteral("23")) || state == QLatin1String("42501")) {
+    if (state.startsWith(QStringLiteral("22")) || state.startsWith(QStringLiteral("23")) ||
+        state == QLatin1String("42501")) {
         throw RecordRefused(text);
     }
     throw RecordFailure(text);
@@ -40,7 +44,41 @@ QSqlQuery Run(const QSqlDatabase& database, const QString& sql, const QVariantLi
     return RunStatement(database, sql, values, Fail);
 }
 
+// A statement the server does not prepare, run as it is.
+void RunAsItIs(const QSqlDatabase& database, const QString& sql) {
+    if (QSqlQuery query(database); !query.exec(sql)) Fail(sql, query.lastError());
+}
+
 QString Stamp(const QDateTime& time) { return time.toString(Qt::ISODateWithMs); }
+
+// The rows of `trip` the server would refuse: all of them when the trip itself would be (or was
+// set aside before), else each event on its own.
+std::vector<RowRefusal> RefusedHere(const UnsentTrip& trip, bool tripAside) {
+    QString why = tripAside ? QStringLiteral("its trip was refused") : WhyTripRefused(trip.start);
+    std::vector<RowRefusal> refused;
+    if (!why.isEmpty()) {
+        refused.push_back({trip.start.id, why});
+        for (const EventRow& event : trip.events) refused.push_back({event.id, why});
+        return refused;
+    }
+    for (const EventRow& event : trip.events) {
+        if (why = WhyEventRefused(event); !why.isEmpty()) refused.push_back({event.id, why});
+    }
+    return refused;
+}
+
+// `trip` without the rows refused; no trip at all when its own row is.
+UnsentTrip Without(const UnsentTrip& trip, const std::vector<RowRefusal>& refused) {
+    const auto isRefused = [&](const QString& id) {
+        return std::any_of(refused.begin(), refused.end(),
+                           [&](const RowRefusal& row) { return row.id == id; });
+    };
+    if (isRefused(trip.start.id)) return {};
+    UnsentTrip rest{trip.start, {}};
+    std::copy_if(trip.events.begin(), trip.events.end(), std::back_inserter(rest.events),
+                 [&](const EventRow& event) { return !isRefused(event.id); });
+    return rest;
+}
 
 QDateTime TimeOf(const QVariant& value) { return value.toDateTime().toLocalTime(); }
 
@@ -86,16 +124,44 @@ SchoolServer::SchoolServer(const QString& service)
 
 SchoolServer::~SchoolServer() { CloseConnection(connection_); }
 
-void SchoolServer::Add(const UnsentTrip& trip, const QDateTime& sentAt) {
+std::vector<RowRefusal> SchoolServer::Add(const UnsentTrip& trip, const QDateTime& sentAt) {
+    try {
+        AddRows(trip, sentAt, nullptr);
+        return {};
+    } catch (const RecordRefused&) {
+        // Which rows: sent again one by one, each kept or refused on its own.
+    }
+    std::vector<RowRefusal> refused;
+    AddRows(trip, sentAt, &refused);
+    return refused;
+}
+
+void SchoolServer::AddRows(const UnsentTrip& trip, const QDateTime& sentAt,
+                           std::vector<RowRefusal>* refused) {
     QSqlDatabase database = QSqlDatabase::database(connection_, false);
     if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
+    // With `refused`, each row behind a savepoint of its own.
+    const auto add = [&](const QString& id, const QString& sql, const QVariantList& values) {
+        if (refused == nullptr) {
+            Run(database, sql, values);
+            return;
+        }
+        RunAsItIs(database, QStringLiteral("SAVEPOINT row"));
+        try {
+            Run(database, sql, values);
+        } catch (const RecordRefused& refusal) {
+            RunAsItIs(database, QStringLiteral("ROLLBACK TO SAVEPOINT row"));
+            refused->push_back({id, QString::fromUtf8(refusal.what())});
+        }
+        RunAsItIs(database, QStringLiteral("RELEASE SAVEPOINT row"));
+    };
     try {
         // The trip goes with every send of its events: a row the server has is skipped, and
         // an event never arrives without its trip.
         const TripStart& start = trip.start;
         // A server of older tables takes the trip by the pupil's name alone.
         const Dialect dialect = Here();
-        Run(database,
+        add(start.id,
             QStringLiteral("INSERT INTO trips (%1, sent_at) VALUES (%2, ?::timestamptz) "
                            "ON CONFLICT DO NOTHING")
                 .arg(InsertColumns(TripColumns(), dialect),
@@ -108,7 +174,7 @@ void SchoolServer::Add(const UnsentTrip& trip, const QDateTime& sentAt) {
                 .arg(InsertColumns(EventColumns(), dialect),
                      InsertPlaceholders(EventColumns(), dialect));
         for (const EventRow& event : trip.events) {
-            Run(database, insertEvent,
+            add(event.id, insertEvent,
                 InsertValues(EventColumns(), dialect, event) << Stamp(sentAt));
         }
     } catch (...) {
@@ -166,11 +232,7 @@ void SchoolServer::ReadSince(ReadMark& mark, const RowSink& sink) const {
     QSqlDatabase database = QSqlDatabase::database(connection_, false);
     if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
     try {
-        // Not a statement the server prepares: run as it is.
-        if (QSqlQuery query(database);
-            !query.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"))) {
-            Fail(QStringLiteral("SET TRANSACTION"), query.lastError());
-        }
+        RunAsItIs(database, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
         {
             QSqlQuery counts = Run(database, QStringLiteral("SELECT (SELECT count(*) FROM trips), "
                                                             "(SELECT coalesce(max(id), 0) FROM "
@@ -328,10 +390,7 @@ void SchoolServer::SaveRegisterLevels(const std::vector<RegisterLevel>& levels) 
     Writing([&](const QSqlDatabase& database) { WriteRegisterLevels(database, levels, Fail); });
 }
 
-int SendUnsent(RecordStore& local, SchoolServer& server, std::set<QString>* refused,
-               const std::function<bool()>& more) {
-    std::set<QString> refusedHere;
-    if (refused == nullptr) refused = &refusedHere;
+int SendUnsent(RecordStore& local, SchoolServer& server, const std::function<bool()>& more) {
     // How far this computer's clock is off the server's, to judge a deletion by.
     const QDateTime here = QDateTime::currentDateTime();
     const qint64 offsetMs = here.msecsTo(server.Now());
@@ -342,23 +401,36 @@ int SendUnsent(RecordStore& local, SchoolServer& server, std::set<QString>* refu
     }
     int sent = 0;
     while (!more || more()) {
-        std::vector<UnsentTrip> batch =
-            local.Unsent(kTripsARound + static_cast<int>(refused->size()));
-        std::erase_if(batch,
-                      [&](const UnsentTrip& trip) { return refused->count(trip.start.id) > 0; });
+        const std::vector<UnsentTrip> batch = local.Unsent(kTripsARound);
         if (batch.empty()) break;
         for (const UnsentTrip& trip : batch) {
             if (more && !more()) return sent;
-            try {
-                server.Add(trip, QDateTime::currentDateTime());
-            } catch (const RecordRefused& refusal) {
-                refused->insert(trip.start.id);
-                ReportRecordProblem(QString::fromUtf8(refusal.what()));
-                continue;
+            // What the server would refuse goes aside here, unsent; what it refuses, there.
+            const bool tripAside = local.IsSetAside(trip.start.id);
+            std::vector<RowRefusal> refused = RefusedHere(trip, tripAside);
+            const UnsentTrip rest = Without(trip, refused);
+            if (!rest.start.id.isEmpty()) {
+                for (RowRefusal& refusal : server.Add(rest, QDateTime::currentDateTime())) {
+                    refused.push_back(std::move(refusal));
+                }
             }
-            // Should this note fail, the next send repeats them and the server skips them.
             std::vector<QString> ids{trip.start.id};
             for (const EventRow& event : trip.events) ids.push_back(event.id);
+            if (!refused.empty()) {
+                // Said once a trip: its later events follow their trip aside unsaid.
+                if (!tripAside) {
+                    ReportRecordProblem(QStringLiteral("school server: %1 records of trip %2 "
+                                                       "set aside, refused: %3")
+                                            .arg(refused.size())
+                                            .arg(trip.start.id, refused.front().reason));
+                }
+                local.SetAside(refused);
+                const UnsentTrip taken = Without(trip, refused);
+                ids.clear();
+                if (!taken.start.id.isEmpty()) ids.push_back(taken.start.id);
+                for (const EventRow& event : taken.events) ids.push_back(event.id);
+            }
+            // Should this note fail, the next send repeats them and the server skips them.
             local.MarkSent(ids);
             sent += static_cast<int>(ids.size());
         }

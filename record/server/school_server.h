@@ -45,8 +45,9 @@ public:
 
     // Adds the trip and its events in one transaction; what the server has already, or has
     // deleted, is skipped. `sentAt` is this computer's clock now, from which the server learns
-    // how far that clock is off.
-    void Add(const UnsentTrip& trip, const QDateTime& sentAt);
+    // how far that clock is off. The rows the server refuses for what they hold, the others
+    // added all the same; throws RecordFailure when the server is away, busy or pausing.
+    std::vector<RowRefusal> Add(const UnsentTrip& trip, const QDateTime& sentAt);
 
     // The server's clock now.
     QDateTime Now() const;
@@ -81,6 +82,9 @@ private:
     // The trip's columns as TripOf reads them.
     QString TripColumnList() const;
     void NeedTables(int version, const char* what) const;
+    // Adds the rows in one transaction; with `refused`, each row the server refuses is noted
+    // there and the rest added.
+    void AddRows(const UnsentTrip& trip, const QDateTime& sentAt, std::vector<RowRefusal>* refused);
     // Runs `write` in one transaction.
     void Writing(const std::function<void(const QSqlDatabase&)>& write);
 
@@ -89,10 +93,9 @@ private:
 };
 
 // Applies the server's new deletions to `local`, then sends what `local` has not sent yet,
-// trip by trip; the number of records sent. A trip the server refuses is reported, added to
-// `refused` and left unsent; `more` is asked between trips whether to go on. Throws
-// RecordFailure.
-int SendUnsent(RecordStore& local, SchoolServer& server, std::set<QString>* refused = nullptr,
-               const std::function<bool()>& more = {});
+// trip by trip; the number of records sent. A row that the server refuses, or would refuse, is
+// set aside in `local` and reported once a trip, and never holds up the rows after it; `more` is
+// asked between trips whether to go on. Throws RecordFailure when the server is away or busy.
+int SendUnsent(RecordStore& local, SchoolServer& server, const std::function<bool()>& more = {});
 
 }  // namespace minaton

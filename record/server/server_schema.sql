@@ -1,4 +1,4 @@
--- The learning record on a school server (PostgreSQL), schema version 4. Run as the database's
+-- The learning record on a school server (PostgreSQL), schema version 5. Run as the database's
 -- owner, on a new database or on one made by an earlier version (its rows are kept; running it
 -- again changes nothing):
 --   psql -d minaton -f server_schema.sql
@@ -47,8 +47,8 @@ BEGIN
     ELSE
         current_version := 0;
     END IF;
-    IF current_version > 4 THEN
-        RAISE EXCEPTION 'this database has schema version %, newer than this script''s 4',
+    IF current_version > 5 THEN
+        RAISE EXCEPTION 'this database has schema version %, newer than this script''s 5',
             current_version;
     END IF;
 
@@ -139,6 +139,20 @@ BEGIN
         );
         UPDATE minaton_schema SET version = 4;
     END IF;
+
+    IF current_version < 5 THEN
+        -- How much each trip holds, so that no trip grows without bound; and each computer's
+        -- trips by arrival, so that one computer's flood pauses that computer alone.
+        CREATE TABLE trip_sizes (
+            trip_id uuid PRIMARY KEY REFERENCES trips (id) ON DELETE CASCADE,
+            events integer NOT NULL,
+            bytes bigint NOT NULL
+        );
+        INSERT INTO trip_sizes (trip_id, events, bytes)
+            SELECT trip_id, count(*), sum(octet_length(detail::text)) FROM events GROUP BY trip_id;
+        CREATE INDEX trips_by_computer ON trips (login, computer, received_at);
+        UPDATE minaton_schema SET version = 5;
+    END IF;
 END
 $$;
 
@@ -160,16 +174,22 @@ BEGIN
 END
 $$;
 
--- A text kept for the class: from `shortest` to `longest` characters (the text trimmed when `trimmed`),
--- and no control character. Every guard checks its texts with this one rule.
+-- A text kept for the class: from `shortest` to `longest` characters (counted without what shows
+-- as nothing at either end when `trimmed`), and no control character nor mark that reorders
+-- text. Every guard checks its texts with this one rule, as the computers do before sending.
 CREATE OR REPLACE FUNCTION minaton_check_text(field text, value text, shortest integer, longest integer,
                                               trimmed boolean DEFAULT false) RETURNS void
     LANGUAGE plpgsql
     SET search_path = pg_catalog, public, pg_temp
 AS $$
+DECLARE
+    -- Blanks and the characters that take no room.
+    nothing constant text := U&' \00A0\1680\2000\2001\2002\2003\2004\2005\2006\2007\2008\2009\200A\2028\2029\202F\205F\3000\200B\200C\200D\2060\FEFF';
 BEGIN
-    IF NOT char_length(CASE WHEN trimmed THEN btrim(value) ELSE value END) BETWEEN shortest AND longest
-            OR value ~ '[\u0001-\u001f\u007f-\u009f]' THEN
+    IF NOT char_length(CASE WHEN trimmed THEN btrim(value, nothing) ELSE value END)
+                BETWEEN shortest AND longest
+            OR char_length(value) > longest
+            OR value ~ '[\u0001-\u001f\u007f-\u009f\u202a-\u202e\u2066-\u2069]' THEN
         PERFORM minaton_refuse(field, CASE WHEN shortest = 0
             THEN format('%s must be at most %s characters, no control characters', field, longest)
             ELSE format('%s must be %s to %s characters, no control characters', field, shortest, longest)
@@ -287,6 +307,47 @@ BEGIN
 END
 $$;
 
+-- What an errand card came to: the card, and each line as wanted and bought.
+CREATE OR REPLACE FUNCTION minaton_check_errand(detail jsonb) RETURNS void
+    LANGUAGE plpgsql IMMUTABLE
+    SET search_path = pg_catalog, public, pg_temp
+AS $$
+DECLARE
+    part text;
+    most_lines integer;
+    line jsonb;
+BEGIN
+    IF jsonb_typeof(detail -> 'card') IS DISTINCT FROM 'string'
+            OR jsonb_typeof(detail -> 'name') IS DISTINCT FROM 'string'
+            OR jsonb_typeof(detail -> 'matched') IS DISTINCT FROM 'boolean' THEN
+        PERFORM minaton_refuse('detail', 'detail of an errand check must give its card');
+    END IF;
+    PERFORM minaton_check_text('detail', detail ->> 'card', 1, 100);
+    PERFORM minaton_check_text('detail', detail ->> 'name', 1, 60, trimmed => true);
+    FOREACH part IN ARRAY ARRAY['items', 'extras'] LOOP
+        most_lines := CASE part WHEN 'items' THEN 8 ELSE 200 END;
+        IF jsonb_typeof(detail -> part) IS DISTINCT FROM 'array'
+                OR jsonb_array_length(detail -> part) > most_lines THEN
+            PERFORM minaton_refuse('detail', 'detail of an errand check must give its lines');
+        END IF;
+        FOR line IN SELECT jsonb_array_elements(detail -> part) LOOP
+            IF jsonb_typeof(line -> 'item') IS DISTINCT FROM 'string'
+                    OR jsonb_typeof(line -> 'wanted') IS DISTINCT FROM 'number'
+                    OR jsonb_typeof(line -> 'bought') IS DISTINCT FROM 'number' THEN
+                PERFORM minaton_refuse('detail', 'detail of an errand check must give its lines');
+            END IF;
+            PERFORM minaton_check_text('detail', line ->> 'item', 1, 60);
+            IF (line -> 'wanted')::numeric NOT BETWEEN 0 AND 1000000
+                    OR (line -> 'wanted')::numeric <> trunc((line -> 'wanted')::numeric)
+                    OR (line -> 'bought')::numeric NOT BETWEEN 0 AND 1000000000
+                    OR (line -> 'bought')::numeric <> trunc((line -> 'bought')::numeric) THEN
+                PERFORM minaton_refuse('detail', 'detail of an errand check has counts out of range');
+            END IF;
+        END LOOP;
+    END LOOP;
+END
+$$;
+
 CREATE OR REPLACE FUNCTION minaton_guard_trip() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path = pg_catalog, public, pg_temp
@@ -305,14 +366,25 @@ BEGIN
     shift := minaton_clock_shift(NEW.sent_at);
     PERFORM minaton_check_time('started_at', NEW.started_at, shift);
 
+    -- Not a bad row but a pause: the sender tries again later. Each computer is paused on its
+    -- own, so that one computer's flood on a shared login holds up no other.
+    IF NOT minaton_by_owner() AND (
+            SELECT count(*) FROM (
+                SELECT FROM trips
+                WHERE login = sender AND computer = NEW.computer
+                    AND received_at > now() - interval '10 minutes'
+                LIMIT 2000) recent) >= 2000 THEN
+        RAISE EXCEPTION USING ERRCODE = 'program_limit_exceeded', COLUMN = 'computer',
+            MESSAGE = 'computer may add at most 2000 trips in 10 minutes';
+    END IF;
+    -- A shared login that names ever new computers is bounded all the same.
     IF NOT minaton_by_owner() AND (
             SELECT count(*) FROM (
                 SELECT FROM trips
                 WHERE login = sender AND received_at > now() - interval '10 minutes'
-                LIMIT 2000) recent) >= 2000 THEN
-        -- Not a bad row but a pause: the sender tries again later.
+                LIMIT 20000) recent) >= 20000 THEN
         RAISE EXCEPTION USING ERRCODE = 'program_limit_exceeded', COLUMN = 'login',
-            MESSAGE = 'login may add at most 2000 trips in 10 minutes';
+            MESSAGE = 'login may add at most 20000 trips in 10 minutes';
     END IF;
 
     -- A trip of a deleted pupil that started before the deletion arrives late: it is dropped, and
@@ -334,6 +406,9 @@ CREATE OR REPLACE FUNCTION minaton_guard_event() RETURNS trigger
 AS $$
 DECLARE
     shift interval;
+    detail_bytes integer;
+    held_events integer;
+    held_bytes bigint;
 BEGIN
     IF NEW.kind NOT IN ('budget-set', 'budget-refused', 'category-left', 'quantity-refused',
                         'over-budget', 'payment', 'trip-ended', 'errand-shown',
@@ -350,10 +425,26 @@ BEGIN
     PERFORM minaton_check_time('at', NEW.at, shift);
     IF NEW.kind = 'payment' THEN
         PERFORM minaton_check_payment(NEW.detail);
+    ELSIF NEW.kind = 'errand-checked' THEN
+        PERFORM minaton_check_errand(NEW.detail);
     END IF;
 
     IF EXISTS (SELECT FROM deleted_trips WHERE trip_id = NEW.trip_id) THEN
         RETURN NULL;
+    END IF;
+    -- A row sent again is skipped by its id and counts nothing.
+    IF NOT minaton_by_owner() AND NOT EXISTS (SELECT FROM events WHERE id = NEW.id) THEN
+        detail_bytes := octet_length(NEW.detail::text);
+        INSERT INTO trip_sizes AS s (trip_id, events, bytes) VALUES (NEW.trip_id, 1, detail_bytes)
+            ON CONFLICT (trip_id) DO UPDATE
+            SET events = s.events + 1, bytes = s.bytes + detail_bytes
+            RETURNING s.events, s.bytes INTO held_events, held_bytes;
+        IF held_events > 2000 THEN
+            PERFORM minaton_refuse('trip_id', 'trip_id may hold at most 2000 events');
+        END IF;
+        IF held_bytes > 1048576 THEN
+            PERFORM minaton_refuse('trip_id', 'trip_id may hold at most 1048576 bytes of detail');
+        END IF;
     END IF;
     RETURN NEW;
 END
@@ -524,14 +615,15 @@ CREATE POLICY teachers_delete ON events FOR DELETE TO minaton_teachers USING (tr
 
 -- Every right is given afresh, so that a database of an earlier version ends up with these alone.
 REVOKE ALL ON trips, events, deletions, deleted_trips, minaton_schema, trips_on_server_clock,
-    events_on_server_clock, class_pupils, errand_cards, register_levels
+    events_on_server_clock, class_pupils, errand_cards, register_levels, trip_sizes
     FROM PUBLIC, minaton_pupils, minaton_teachers, minaton_computers;
 REVOKE ALL ON SEQUENCE deletions_id_seq FROM PUBLIC, minaton_pupils, minaton_teachers,
     minaton_computers;
 REVOKE ALL ON FUNCTION minaton_refuse(text, text), minaton_check_text(text, text, integer, integer,
     boolean), minaton_check_program(text, text), minaton_by_owner(), minaton_pupil_digest(text),
     minaton_clock_shift(timestamptz), minaton_check_time(text, timestamptz, interval),
-    minaton_check_payment(jsonb), minaton_guard_trip(), minaton_guard_event(),
+    minaton_check_payment(jsonb), minaton_check_errand(jsonb), minaton_guard_trip(),
+    minaton_guard_event(),
     minaton_bound_statement(), minaton_trip_computer(uuid), minaton_delete_pupil(text),
     minaton_guard_class_pupil(), minaton_guard_errand_card(), minaton_guard_register_level()
     FROM PUBLIC, minaton_pupils, minaton_teachers, minaton_computers;

@@ -76,6 +76,9 @@ const char* const kTables[] = {
     " withdrawn INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS register_levels ("
     " pupil_id TEXT PRIMARY KEY, offered INTEGER NOT NULL)",
+    // Rows the school server refuses for what they hold: kept, never sent again.
+    "CREATE TABLE IF NOT EXISTS set_aside ("
+    " id TEXT PRIMARY KEY, trip_id TEXT NOT NULL, reason TEXT NOT NULL)",
 };
 
 // What is still to send, rather than what was sent: finding it costs nothing however long the
@@ -98,8 +101,9 @@ const std::pair<const char*, const char*> kColumns[] = {
     {"class_pupils", "id,name,kana,mark,photo,position,retired"},
     {"errand_cards", "id,name,shop,items,budget,pupils,position,withdrawn"},
     {"register_levels", "pupil_id,offered"},
+    {"set_aside", "id,trip_id,reason"},
 };
-static_assert(kRecordSchemaVersion == 4);
+static_assert(kRecordSchemaVersion == 5);
 
 QString Stamp(const QDateTime& time) {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
@@ -492,6 +496,25 @@ void RecordStore::MarkSent(const std::vector<QString>& ids) {
     });
 }
 
+void RecordStore::SetAside(const std::vector<RowRefusal>& rows) {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    Writing(database, [&] {
+        for (const RowRefusal& row : rows) {
+            Run(database,
+                "INSERT OR REPLACE INTO set_aside (id, trip_id, reason) "
+                "SELECT id, trip_id, ? FROM outbox WHERE id = ?",
+                {row.reason, row.id});
+            Run(database, "DELETE FROM outbox WHERE id = ?", {row.id});
+        }
+        return 0;
+    });
+}
+
+bool RecordStore::IsSetAside(const QString& id) const {
+    return FirstInt(Run(QSqlDatabase::database(connection_, false),
+                        "SELECT EXISTS (SELECT 1 FROM set_aside WHERE id = ?)", {id})) != 0;
+}
+
 QString RecordStore::Version() const {
     QSqlQuery query = Run(QSqlDatabase::database(connection_, false),
                           "SELECT (SELECT count(*) FROM trips), (SELECT count(*) FROM events), "
@@ -512,6 +535,7 @@ int RecordStore::RemoveTrips(const std::vector<QString>& ids) {
         for (const QString& id : ids) {
             Run(database, "INSERT OR IGNORE INTO deleted_trips (id) VALUES (?)", {id});
             Run(database, "DELETE FROM outbox WHERE trip_id = ?", {id});
+            Run(database, "DELETE FROM set_aside WHERE trip_id = ?", {id});
             Run(database, "DELETE FROM events WHERE trip_id = ?", {id});
             removed += Run(database, "DELETE FROM trips WHERE id = ?", {id}).numRowsAffected();
         }

@@ -22,12 +22,18 @@ inline const QString kRecordFile = QStringLiteral("learning-record.sqlite");
 
 // The layout of the record this build writes (PRAGMA user_version); older ones are brought up
 // to it when opened.
-inline constexpr int kRecordSchemaVersion = 4;
+inline constexpr int kRecordSchemaVersion = 5;
 
 // The record's file is damaged (SQLite's check failed, or it is no database at all).
 class DamagedRecord : public RecordFailure {
 public:
     using RecordFailure::RecordFailure;
+};
+
+// A row the school server will not take, and why.
+struct RowRefusal {
+    QString id;
+    QString reason;
 };
 
 class RecordStore : public LearningRecord {
@@ -79,6 +85,10 @@ public:
     // snapshot: each with the events of it still to send.
     std::vector<UnsentTrip> Unsent(int most) const;
     void MarkSent(const std::vector<QString>& ids);
+    // Takes the rows out of what is to send, keeping them and why the server refuses them.
+    void SetAside(const std::vector<RowRefusal>& rows);
+    // Whether the row with `id` was set aside.
+    bool IsSetAside(const QString& id) const;
     int UnsentCount() const;
 
     // Removes the pupil's trips and their events; the number of trips removed. Events of

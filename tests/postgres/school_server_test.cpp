@@ -140,6 +140,73 @@ TEST_F(SchoolServerTest, AServerAwayDuringATripGetsItAfterwardsAndAResendAddsNot
               1);
 }
 
+// Rows that no server takes (an id that is no UUID, a NUL in a name, an errand check without its
+// lines, a trip from the server's future, an event of a refused trip) are set aside, said once a
+// trip, and never hold up the rows after them, in this round or the next.
+TEST_F(SchoolServerTest, ARowTheServerRefusesIsSetAsideAndTheRestGoOn) {
+    Computer computer;
+    computer.Enter();
+    const QDateTime now = QDateTime::currentDateTime().addSecs(-60);
+    const auto trip = [&](const QString& id, const QString& pupil) {
+        return TripStart{id, pupil, QStringLiteral("pc1"), QStringLiteral("grocer"), now};
+    };
+    const auto event = [&](const QString& tripId, int sequence, const TripEvent& what) {
+        return EventRow{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                        tripId,
+                        sequence,
+                        now,
+                        what.kind,
+                        what.detail};
+    };
+    const QString good = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString withNul = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString notUuid = QStringLiteral("trip-1");
+    // Within the two days this computer allows for clocks, but started after the server's now:
+    // refused by the server alone.
+    TripStart ahead = trip(QUuid::createUuid().toString(QUuid::WithoutBraces), "さぶろう");
+    ahead.started = QDateTime::currentDateTime().addDays(1);
+    TripEvent badCheck = events::TripEnded(true, QStringLiteral("終わり"));
+    badCheck.kind = events::kErrandChecked;  // no card, no lines
+    {
+        RecordStore local(kRecordFile);
+        // Written as an older program or a hand would, past this program's own checks.
+        local.AddAll(
+            std::vector<TripStart>{
+                trip(notUuid, QStringLiteral("はなこ")),
+                trip(withNul, QStringLiteral("たろ") + QChar(u'\0') + QStringLiteral("う")),
+                trip(good, QStringLiteral("じろう")), ahead},
+            std::vector<EventRow>{event(notUuid, 1, events::BudgetSet(500)),
+                                  event(withNul, 1, events::BudgetSet(500)),
+                                  event(good, 1, events::BudgetSet(500)), event(good, 2, badCheck),
+                                  event(good, 3, events::TripEnded(true, QStringLiteral("終わり"))),
+                                  event(ahead.id, 1, events::BudgetSet(500))});
+        ASSERT_EQ(local.UnsentCount(), 10);
+    }
+    {
+        RecordSender sender(kRecordFile, kPupils);
+        ASSERT_TRUE(sender.WaitUntilSent(15s)) << "one bad row held up the rest";
+    }
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM trips")), 1);
+    EXPECT_EQ(Count(*server_,
+                    QStringLiteral("SELECT count(*) FROM events WHERE trip_id = '%1'").arg(good)),
+              2);
+    RecordStore local(kRecordFile);
+    EXPECT_EQ(local.UnsentCount(), 0);
+    for (const QString& id : {notUuid, withNul, ahead.id})
+        EXPECT_TRUE(local.IsSetAside(id)) << id.toStdString();
+    EXPECT_EQ(RecentRecordProblems().size(), 4) << RecentRecordProblems().join('\n').toStdString();
+
+    // A late event of a refused trip follows it aside unsaid; the good trip's go on.
+    local.AddAll({}, std::vector<EventRow>{
+                         event(notUuid, 2, events::TripEnded(true, QStringLiteral("終わり"))),
+                         event(good, 4, events::BudgetSet(700))});
+    SchoolServer server(kPupils);
+    EXPECT_EQ(SendUnsent(local, server), 2) << "the trip goes with its new event";
+    EXPECT_EQ(local.UnsentCount(), 0);
+    EXPECT_EQ(RecentRecordProblems().size(), 4) << "said again";
+    EXPECT_EQ(Count(*server_, QStringLiteral("SELECT count(*) FROM events")), 3);
+}
+
 TEST_F(SchoolServerTest, TheTeacherSeesTwoComputersAndThePupilsRoleCannotReadOrDelete) {
     Computer first, second, teacher;
     first.Trip(QStringLiteral("はなこ"), kPupils);

@@ -362,15 +362,45 @@ TEST_F(ServerGuardTest, APupilsLoginCannotFloodTheServer) {
     Required(kPupils, addEvents(100));
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM events")), 100);
 
-    // 2000 trips in ten minutes, a hundred at a time, and not one more from that login; another
-    // computer's login goes on, and the owner loads in bulk.
+    // 2000 trips in ten minutes, a hundred at a time, and not one more from that computer; on
+    // the same shared login the class's other computers go on, as does the computer's own
+    // login, and the owner loads in bulk.
     Required(kPupils, addTrips(100).repeated(19));
     const QString tooMany = Refused(kPupils, addTrips(1));
-    EXPECT_TRUE(tooMany.contains(QStringLiteral("login"))) << tooMany.toStdString();
+    EXPECT_TRUE(tooMany.contains(QStringLiteral("computer may add at most 2000 trips")))
+        << tooMany.toStdString();
+    Required(kPupils, QString(addTrips(1)).replace(QStringLiteral("'c'"), QStringLiteral("'d'")));
     AddComputerLogin(QStringLiteral("c"));
     Required(QStringLiteral("c"), addTrips(1));
     Required(kOwner, addTrips(500));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM trips")), 2501);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM trips")), 2502);
+
+    // One trip holds at most 2000 events and 1 MiB of detail, however they are sent; a row sent
+    // again counts nothing.
+    const QString small = Required(kOwner, QStringLiteral("SELECT id FROM trips WHERE computer = "
+                                                          "'d'"));
+    const auto addToTrip = [&small](int from, int count, int bytes) {
+        return QStringLiteral(
+                   "INSERT INTO events (id, trip_id, sequence, at, kind, detail) "
+                   "SELECT gen_random_uuid(), '%1', n, now(), 'budget-refused', "
+                   "jsonb_build_object('typed', repeat('9', %4)) "
+                   "FROM generate_series(%2, %3) n;")
+            .arg(small)
+            .arg(from)
+            .arg(from + count - 1)
+            .arg(bytes);
+    };
+    for (int from = 1; from <= 2000; from += 100) Required(kPupils, addToTrip(from, 100, 10));
+    const QString tooLong = Refused(kPupils, addToTrip(2001, 1, 10));
+    EXPECT_TRUE(tooLong.contains(QStringLiteral("at most 2000 events"))) << tooLong.toStdString();
+    const QString big = Required(kOwner, QStringLiteral("SELECT id FROM trips t WHERE NOT EXISTS "
+                                                        "(SELECT FROM events WHERE trip_id = t.id) "
+                                                        "AND computer = 'c' LIMIT 1"));
+    const QString tooMuch = Refused(kPupils, QString(addToTrip(1, 17, 64000)).replace(small, big));
+    EXPECT_TRUE(tooMuch.contains(QStringLiteral("1048576 bytes"))) << tooMuch.toStdString();
+    Required(kPupils, QString(addToTrip(1, 16, 64000)).replace(small, big));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM events WHERE trip_id = '%1'").arg(big)),
+              16);
 }
 
 TEST_F(ServerGuardTest, AComputersOwnLoginWritesOnlyAsThatComputer) {
@@ -498,11 +528,11 @@ TEST_F(ServerGuardTest, AVersionOneDatabaseIsBroughtUpToDateKeepingItsRows) {
         "FROM trips t JOIN events e ON e.trip_id = t.id");
     Required(old, runScript);
     const QString firstRun = Required(old, kSchemaLines);
-    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|4");
+    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|5");
 
     Required(old, runScript);
     EXPECT_EQ(Required(old, kSchemaLines), firstRun);
-    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|4");
+    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|5");
     // Brought up to date, it is what a new database is.
     EXPECT_EQ(Required(kOwner, kSchemaLines), firstRun);
 }
