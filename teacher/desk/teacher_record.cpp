@@ -1,11 +1,13 @@
 #include "teacher/desk/teacher_record.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStringList>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -290,19 +292,40 @@ ExportFile::~ExportFile() = default;
 
 bool ExportFile::Open() const { return file_->isOpen(); }
 
+void ExportFile::Spoilt() {
+    if (!writeError_.isEmpty()) return;
+    writeErrno_ = errno;
+    writeError_ = file_->errorString();
+    // The temporary beside the file is removed at Finish(); what was there stays.
+    file_->cancelWriting();
+}
+
 void ExportFile::Write(const QByteArray& bytes) {
-    if (file_->isOpen() && file_->write(bytes) < 0) file_->cancelWriting();
+    if (file_->isOpen() && writeError_.isEmpty() && file_->write(bytes) < 0) Spoilt();
 }
 
 bool ExportFile::Finish(QString* problem) {
-    if (!file_->isOpen() || !file_->commit()) {
-        if (problem != nullptr) {
-            *problem = file_->fileName() + QStringLiteral(": ") +
-                       (notAFile_ ? QStringLiteral("not a regular file") : file_->errorString());
-        }
-        return false;
+    // Flushed here, so that a full disk is told by its own name rather than by the commit's.
+    if (file_->isOpen() && writeError_.isEmpty() && !file_->flush()) Spoilt();
+    if (file_->isOpen() && file_->commit()) return true;
+    if (writeError_.isEmpty()) {
+        writeErrno_ = errno;
+        writeError_ = file_->errorString();
     }
-    return true;
+    if (problem == nullptr) return false;
+    const QString where = QDir::toNativeSeparators(file_->fileName());
+    if (notAFile_) {
+        *problem = where + QStringLiteral(": not a regular file");
+    } else if (writeErrno_ == ENOSPC || writeErrno_ == EDQUOT) {
+        *problem = QStringLiteral(
+                       "%1: ディスクがいっぱいで書けませんでした。ファイルは書いていません"
+                       "（前からあったファイルはそのままです）。")
+                       .arg(where);
+    } else {
+        *problem = QStringLiteral("%1: 書けませんでした（%2）。ファイルは書いていません。")
+                       .arg(where, writeError_);
+    }
+    return false;
 }
 
 TripsCsvFile::TripsCsvFile(const QString& path, PupilNames names)
