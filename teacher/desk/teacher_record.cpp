@@ -1,6 +1,5 @@
 #include "teacher/desk/teacher_record.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -19,6 +18,7 @@
 #include "record/trips/trip_events.h"
 #include "shops/registry.h"
 #include "teacher/desk/trip_story.h"
+#include "teacher/desk/whole_file.h"
 
 namespace minaton {
 
@@ -305,27 +305,18 @@ void ExportFile::Write(const QByteArray& bytes) {
 }
 
 bool ExportFile::Finish(QString* problem) {
-    // Flushed here, so that a full disk is told by its own name rather than by the commit's.
-    if (file_->isOpen() && writeError_.isEmpty() && !file_->flush()) Spoilt();
-    if (file_->isOpen() && file_->commit()) return true;
-    if (writeError_.isEmpty()) {
-        writeErrno_ = errno;
-        writeError_ = file_->errorString();
-    }
-    if (problem == nullptr) return false;
-    const QString where = QDir::toNativeSeparators(file_->fileName());
     if (notAFile_) {
-        *problem = where + QStringLiteral(": not a regular file");
-    } else if (writeErrno_ == ENOSPC || writeErrno_ == EDQUOT) {
-        *problem = QStringLiteral(
-                       "%1: ディスクがいっぱいで書けませんでした。ファイルは書いていません"
-                       "（前からあったファイルはそのままです）。")
-                       .arg(where);
-    } else {
-        *problem = QStringLiteral("%1: 書けませんでした（%2）。ファイルは書いていません。")
-                       .arg(where, writeError_);
+        if (problem != nullptr)
+            *problem = file_->fileName() + QStringLiteral(": not a regular file");
+        return false;
     }
-    return false;
+    if (!writeError_.isEmpty()) {
+        file_->commit();  // takes the temporary away
+        if (problem != nullptr)
+            *problem = WriteFailure(file_->fileName(), writeErrno_, writeError_);
+        return false;
+    }
+    return CommitWhole(*file_, problem);
 }
 
 TripsCsvFile::TripsCsvFile(const QString& path, PupilNames names)
