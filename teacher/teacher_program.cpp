@@ -112,7 +112,7 @@ struct CommandLine {
     QString file;
     QString pinFile;
     bool help = false;
-    bool wrong = false;   // an option unknown, twice, or without its file
+    bool wrong = false;   // an option twice, or without its file
     bool others = false;  // arguments for the window's toolkit, perhaps
 };
 
