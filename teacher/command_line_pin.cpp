@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -66,19 +67,32 @@ QString ReadPinFile(const QString& path, QString* pin) {
     return why;
 }
 
+// The terminal as it was before the echo was turned off.
+termios terminalBefore;
+
+// Ctrl+C or a signal while the PIN is typed: the terminal gets its echo back, then the program
+// ends as the signal would have ended it.
+void RestoreTerminalAndEnd(int signal) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &terminalBefore);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 // The PIN typed at the terminal, the echo off meanwhile; nothing when there is no terminal.
 bool ReadPinFromTerminal(QString* pin) {
     if (!::isatty(STDIN_FILENO)) return false;
-    termios before{};
-    if (::tcgetattr(STDIN_FILENO, &before) != 0) return false;
-    termios quiet = before;
+    if (::tcgetattr(STDIN_FILENO, &terminalBefore) != 0) return false;
+    termios quiet = terminalBefore;
     quiet.c_lflag &= ~tcflag_t(ECHO);
     quiet.c_lflag |= ECHONL;
     std::cerr << "先生の暗証番号: " << std::flush;
+    const int endings[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    for (int ending : endings) std::signal(ending, RestoreTerminalAndEnd);
     if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) return false;
     std::string line;
     const bool read = static_cast<bool>(std::getline(std::cin, line));
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &terminalBefore);
+    for (int ending : endings) std::signal(ending, SIG_DFL);
     if (read) *pin = OneLine(QByteArray::fromStdString(line));
     return read;
 }
