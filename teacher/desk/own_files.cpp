@@ -62,6 +62,10 @@ QStringList OwnFiles(const SettingsFiles& files, const QDir& data, const QString
     }
     for (const char* sound : kSoundFiles) own << data.filePath(QString::fromLatin1(sound));
     own << QStringLiteral("/proc/self/exe");
+    // How the programs reach the school server, where libpq looks for it.
+    const QString home = QDir::homePath();
+    own << qEnvironmentVariable("PGSERVICEFILE", home + QStringLiteral("/.pg_service.conf"))
+        << qEnvironmentVariable("PGPASSFILE", home + QStringLiteral("/.pgpass"));
     for (const QString& name : data.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (kComingAndGoing.match(name).hasMatch()) own << data.filePath(name);
     }

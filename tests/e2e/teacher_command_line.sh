@@ -26,8 +26,8 @@ prepare() {
 # $code; never from a terminal.
 teacher() {
   code=0
-  out=$(cd "$WORK" && timeout 20 env QT_QPA_PLATFORM=offscreen "$APP_DIR/teacher" "$@" \
-    </dev/null 2>&1) || code=$?
+  out=$(cd "$WORK" && timeout 20 env QT_QPA_PLATFORM=offscreen PGPASSFILE="$RUN/pgpass" \
+    "$APP_DIR/teacher" "$@" </dev/null 2>&1) || code=$?
 }
 fingerprint() { (cd "$WORK" && find . -type f -exec sha256sum {} + | sort); }
 expect_refused() {
@@ -138,6 +138,7 @@ own_files_refused() {
   mkdir "$WORK/x"
   ln -s learning-record.sqlite "$WORK/link.sqlite"
   ln "$WORK/teacher-settings.ini" "$RUN/settings-elsewhere.ini"
+  printf 'server:5432:minaton:minaton_pc:secret\n' >"$RUN/pgpass"
   local before program target command
   before=$(fingerprint)
   program=$(sha256sum <"$APP_DIR/grocer")
@@ -145,13 +146,14 @@ own_files_refused() {
     for target in learning-record.sqlite ./x/../learning-record.sqlite link.sqlite \
       "$WORK/learning-record.sqlite-wal" teacher-settings.ini "$RUN/settings-elsewhere.ini" \
       learning-record-pending-1.json learning-record-pending-2.json teacher-pin-state.txt \
-      yosan.txt kudamono2.txt "$APP_DIR/grocer" "$APP_DIR/teacher"; do
+      yosan.txt kudamono2.txt "$APP_DIR/grocer" "$APP_DIR/teacher" "$RUN/pgpass"; do
       teacher --pin-file "$RUN/pin" "$command" "$target"
       expect_refused "このソフトが使うファイル" "$command $target"
     done
   done
   [ "$(fingerprint)" = "$before" ] || fail "the folder changed"
   [ "$(stat -c %h "$RUN/settings-elsewhere.ini")" = 2 ] || fail "the settings' link was replaced"
+  grep -q secret "$RUN/pgpass" || fail "the password file was replaced"
   [ ! -e "$WORK/learning-record.sqlite-wal" ] || fail "a file was made"
   [ "$(sha256sum <"$APP_DIR/grocer")" = "$program" ] || fail "the program changed"
 }
