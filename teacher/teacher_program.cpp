@@ -10,6 +10,7 @@
 #include "platform/desktop_services.h"
 #include "platform/screen_scale.h"
 #include "record/settings/class_settings.h"
+#include "teacher/command_line_pin.h"
 #include "teacher/desk/learning_logs.h"
 #include "teacher/desk/teacher_desk.h"
 #include "teacher/dialogs/pin_dialog.h"
@@ -88,33 +89,89 @@ int ExportLearningLogs(const QString& path) {
     return exit;
 }
 
+constexpr char kUsage[] =
+    "usage: teacher [--pin-file FILE] [--export-csv FILE | --export-xapi FILE | "
+    "--import-class FILE | --import-errands FILE]";
+
+int Usage() {
+    std::cerr << kUsage << std::endl;
+    return 2;
+}
+
+// The commands that run without a window, each with a file.
+using Command = int (*)(const QString&);
+const std::vector<std::pair<const char*, Command>> kCommands = {
+    {"--export-csv", ExportCsv},
+    {"--export-xapi", ExportLearningLogs},
+    {"--import-class", ImportClass},
+    {"--import-errands", ImportErrands},
+};
+
+struct CommandLine {
+    Command command = nullptr;
+    QString file;
+    QString pinFile;
+    bool help = false;
+    bool wrong = false;   // an option twice, or without its file
+    bool others = false;  // arguments for the window's toolkit, perhaps
+};
+
+CommandLine Parse(int argc, char** argv) {
+    CommandLine line;
+    const auto value = [&](int& i, QString& into) {
+        if (i + 1 >= argc || !into.isEmpty()) return false;
+        into = QString::fromLocal8Bit(argv[++i]);
+        return !into.isEmpty();
+    };
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            line.help = true;
+            continue;
+        }
+        if (argument == QLatin1String("--pin-file")) {
+            if (!value(i, line.pinFile)) line.wrong = true;
+            continue;
+        }
+        bool known = false;
+        for (const auto& [option, run] : kCommands) {
+            if (argument != QLatin1String(option)) continue;
+            known = true;
+            if (line.command != nullptr || !value(i, line.file)) line.wrong = true;
+            line.command = run;
+        }
+        if (!known) line.others = true;
+    }
+    return line;
+}
+
 }  // namespace
 
 int RunTeacher(int argc, char** argv) {
-    // The commands that run without a window, each with a file.
-    const std::vector<std::pair<const char*, int (*)(const QString&)>> commands = {
-        {"--export-csv", ExportCsv},
-        {"--export-xapi", ExportLearningLogs},
-        {"--import-class", ImportClass},
-        {"--import-errands", ImportErrands},
-    };
-    for (int i = 1; i < argc; ++i) {
-        for (const auto& [option, run] : commands) {
-            if (QString::fromLocal8Bit(argv[i]) != QLatin1String(option)) continue;
-            if (i + 1 >= argc) {
-                std::cerr << "usage: teacher [--export-csv FILE | --export-xapi FILE | "
-                             "--import-class FILE | --import-errands FILE]"
-                          << std::endl;
-                return 2;
-            }
-            QCoreApplication application(argc, argv);
-            return run(QString::fromLocal8Bit(argv[i + 1]));
-        }
+    const CommandLine line = Parse(argc, argv);
+    if (line.help) {
+        std::cout << kUsage << std::endl;
+        return 0;
     }
+    if (line.wrong) return Usage();
+    if (line.command != nullptr) {
+        if (line.others) return Usage();
+        QCoreApplication application(argc, argv);
+        // Nothing of the record or the server is read or changed before the PIN is known.
+        if (const QString refused = RefusalBeforePin(LoadClassSettings(), line.pinFile);
+            !refused.isEmpty()) {
+            return Fail(refused);
+        }
+        return line.command(line.file);
+    }
+    // The window asks for the PIN itself.
+    if (!line.pinFile.isEmpty()) return Usage();
     // The application takes its own options out of argv; a restart needs them all.
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
     QApplication application(argc, argv);
+    // What is left after the toolkit took its own options is unknown.
+    if (argc > 1) return Usage();
     QApplication::setApplicationName(QStringLiteral("teacher"));
     QApplication::setDesktopFileName(QStringLiteral("jp.minaton.teacher"));
     PrepareApplication(application);

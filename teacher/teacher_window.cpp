@@ -69,8 +69,9 @@ void TeacherWindow::ShowProblems(const QStringList& problems) {
         if (!said.contains(sentence)) said << sentence;
     }
     const QString text = said.join(QLatin1Char('\n'));
-    problems_->setToolTip(problems.join(QLatin1Char('\n')));
-    problems_->setAccessibleDescription(problems_->toolTip());
+    const QString technical = problems.join(QLatin1Char('\n'));
+    problems_->setToolTip(PlainTip(technical));
+    problems_->setAccessibleDescription(technical);
     if (problems_->text() != text) ShowMessage(problems_, text);
     problems_->setVisible(!problems.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include <crypt.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -49,6 +50,28 @@ std::chrono::seconds WaitAfterWrongTries(int wrongTries) {
     // Doubling stops well before the shift could overflow.
     if (wrongTries > 7) return kLongestPinWait;
     return std::min(std::chrono::seconds{1 << (wrongTries - 1)}, kLongestPinWait);
+}
+
+qint64 PinWaitLeftMs(const PinState& state, qint64 nowMs) {
+    const qint64 wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(WaitAfterWrongTries(state.wrongTries))
+            .count();
+    const qint64 since = std::max<qint64>(0, nowMs - state.lastWrongTry);
+    return since < wait ? wait - since : 0;
+}
+
+int NoteWrongPin(const QString& stateFile, int seen) {
+    PinState state = LoadPinState(stateFile);
+    // Another copy of the program may have counted meanwhile.
+    state.wrongTries = std::max(seen, state.wrongTries) + 1;
+    state.lastWrongTry = QDateTime::currentMSecsSinceEpoch();
+    SavePinState(state, stateFile);
+    return state.wrongTries;
+}
+
+void NoteRightPin(const QString& stateFile) {
+    const PinState state = LoadPinState(stateFile);
+    if (state.wrongTries > 0) SavePinState({state.pinWasSet, 0, 0}, stateFile);
 }
 
 }  // namespace minaton

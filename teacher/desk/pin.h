@@ -4,6 +4,8 @@
 #include <QString>
 #include <chrono>
 
+#include "record/settings/class_settings.h"
+
 namespace minaton {
 
 // A new PIN is at least this long: a short one is guessed at the keyboard in a break, and its
@@ -26,5 +28,15 @@ bool PinMatches(const QString& pin, const QString& hash);
 // How long the PIN box stays closed after `wrongTries` wrong tries in a row: 1 s after the first,
 // twice as long after each further one, at most kLongestPinWait.
 std::chrono::seconds WaitAfterWrongTries(int wrongTries);
+
+// The wrong tries kept in the PIN's state file, counted alike by the PIN box and the command
+// line, so that neither is a way round the other's wait.
+// How long before the next try, `nowMs` milliseconds after the epoch; zero when it may be now. A
+// clock set back does not shorten it.
+qint64 PinWaitLeftMs(const PinState& state, qint64 nowMs);
+// Counts one more wrong try after the `seen` ones this program knows of; the tries counted now.
+int NoteWrongPin(const QString& stateFile, int seen);
+// A right PIN: the count starts afresh.
+void NoteRightPin(const QString& stateFile);
 
 }  // namespace minaton

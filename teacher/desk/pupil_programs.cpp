@@ -1,6 +1,7 @@
 #include "teacher/desk/pupil_programs.h"
 
 #include <limits.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -83,16 +84,24 @@ std::optional<uid_t> RealUid(pid_t pid) {
     return std::nullopt;
 }
 
-// The program file the process runs; one replaced since it started (an update) still counts.
-std::string ProgramFile(pid_t pid) {
+// The path the process was started from, as the system names it; a file deleted or replaced
+// since has " (deleted)" after it.
+std::string ProgramPath(pid_t pid) {
     char path[PATH_MAX];
     const std::string link = "/proc/" + std::to_string(pid) + "/exe";
     const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
     if (length <= 0 || length == static_cast<ssize_t>(sizeof path)) return {};
-    std::string file(path, static_cast<std::size_t>(length));
-    constexpr std::string_view kReplaced = " (deleted)";
-    if (file.ends_with(kReplaced)) file.resize(file.size() - kReplaced.size());
-    return file;
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
+// Whether the process runs the very file at `file`: the same device and inode. A file deleted
+// or replaced since it started is another program that merely had the name.
+bool RunsFile(pid_t pid, const std::string& file) {
+    struct stat running {};
+    struct stat there {};
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    return ::stat(exe.c_str(), &running) == 0 && ::stat(file.c_str(), &there) == 0 &&
+           running.st_dev == there.st_dev && running.st_ino == there.st_ino;
 }
 
 double SecondsSinceBoot() {
@@ -187,10 +196,10 @@ std::vector<PupilProgram> PupilPrograms::Running() const {
         if (!number || pid == ::getpid()) continue;
         // The file itself, not the name the process gives itself: a program of the same name
         // from another folder is someone else's.
-        const std::string file = ProgramFile(pid);
+        const std::string file = ProgramPath(pid);
         const std::size_t slash = file.rfind('/');
         if (slash == std::string::npos || file.substr(0, slash) != folder ||
-            !IsPupilProgram(file.substr(slash + 1))) {
+            !IsPupilProgram(file.substr(slash + 1)) || !RunsFile(pid, file)) {
             continue;
         }
         if (RealUid(pid) != ::getuid()) continue;
@@ -209,6 +218,12 @@ std::vector<PupilProgram> PupilPrograms::Running() const {
 }
 
 void PupilPrograms::End(const PupilProgram& program, std::function<void(EndResult)> done) {
+    // Its file may have been replaced since it was listed: then it is no longer ours to end.
+    if (StillThere(program) &&
+        !RunsFile(program.pid, (folder_ + QLatin1Char('/') + program.program).toStdString())) {
+        done(EndResult::kNotAllowed);
+        return;
+    }
     auto target = std::make_shared<Target>(program);
     if (const std::optional<EndResult> refused = target->Send(SIGTERM)) {
         done(*refused);

@@ -25,6 +25,7 @@
 #include "teacher/desk/errand_tally.h"
 #include "teacher/desk/progress_drawing.h"
 #include "teacher/desk/trip_story.h"
+#include "teacher/desk/whole_file.h"
 
 namespace minaton {
 
@@ -358,9 +359,8 @@ bool WritePupilReport(const QString& pdfPath, const PupilReportInput& input, QSt
         }
         painter.end();
     }
-    if (!file.commit()) {
-        return fail(QStringLiteral("%1 に書けません: %2").arg(where, file.errorString()));
-    }
+    QString why;
+    if (!CommitWhole(file, &why)) return fail(why);
     return true;
 }
 

@@ -1,9 +1,12 @@
 #include "teacher/desk/teacher_desk.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <algorithm>
 #include <exception>
 
 #include "teacher/desk/learning_logs.h"
+#include "teacher/desk/own_files.h"
 #include "teacher/desk/teacher_record.h"
 #include "teacher/desk/teacher_words.h"
 #include "teacher/desk/trip_story.h"
@@ -165,8 +168,19 @@ void TeacherDesk::TellTrip(const QString& id, std::function<void(const QStringLi
         });
 }
 
+bool TeacherDesk::OwnFile(const QString& path, const Done& done) const {
+    // The data folder is the working one; the programs start each other from theirs.
+    DeskOutcome outcome;
+    outcome.refused = WhyNotExportTo(path, settings_.files, QDir::currentPath(),
+                                     QCoreApplication::applicationDirPath());
+    if (outcome.refused.isEmpty()) return false;
+    done(outcome);
+    return true;
+}
+
 void TeacherDesk::ExportCsv(const QString& path, std::optional<std::vector<QString>> ids,
                             Done done) {
+    if (OwnFile(path, done)) return;
     // Read and written off the window's thread.
     Change(
         [ids = std::move(ids), path](TeacherRecord& record) {
@@ -188,6 +202,7 @@ void TeacherDesk::ExportCsv(const QString& path, std::optional<std::vector<QStri
 }
 
 void TeacherDesk::ExportReport(PupilReportInput input, const QString& path, Done done) {
+    if (OwnFile(path, done)) return;
     for (const auto& [id, name] : classNames_) {
         if (name == input.pupil) input.pupilId = id;
     }
@@ -215,6 +230,7 @@ void TeacherDesk::ExportReport(PupilReportInput input, const QString& path, Done
 }
 
 void TeacherDesk::ExportLearningLogs(const QString& path, Done done) {
+    if (OwnFile(path, done)) return;
     Change(
         [path, homePage = settings_.homePage](TeacherRecord& record) {
             DeskOutcome outcome;

@@ -118,6 +118,8 @@ private:
               Done done, void (TeacherDesk::*reread)());
     void Import(const QString& path, std::size_t (TeacherRecord::*import)(const QString&, QString*),
                 Done done, void (TeacherDesk::*reread)());
+    // True when `path` is one of the set's own files, `done` told so and nothing read.
+    bool OwnFile(const QString& path, const Done& done) const;
     void ReadAfresh();
     void ReadClassList();
     void ReadPractice();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "record/trips/trip_events.h"
 #include "shops/registry.h"
 #include "teacher/desk/trip_story.h"
+#include "teacher/desk/whole_file.h"
 
 namespace minaton {
 
@@ -290,19 +292,31 @@ ExportFile::~ExportFile() = default;
 
 bool ExportFile::Open() const { return file_->isOpen(); }
 
+void ExportFile::Spoilt() {
+    if (!writeError_.isEmpty()) return;
+    writeErrno_ = errno;
+    writeError_ = file_->errorString();
+    // The temporary beside the file is removed at Finish(); what was there stays.
+    file_->cancelWriting();
+}
+
 void ExportFile::Write(const QByteArray& bytes) {
-    if (file_->isOpen() && file_->write(bytes) < 0) file_->cancelWriting();
+    if (file_->isOpen() && writeError_.isEmpty() && file_->write(bytes) < 0) Spoilt();
 }
 
 bool ExportFile::Finish(QString* problem) {
-    if (!file_->isOpen() || !file_->commit()) {
-        if (problem != nullptr) {
-            *problem = file_->fileName() + QStringLiteral(": ") +
-                       (notAFile_ ? QStringLiteral("not a regular file") : file_->errorString());
-        }
+    if (notAFile_) {
+        if (problem != nullptr)
+            *problem = file_->fileName() + QStringLiteral(": not a regular file");
         return false;
     }
-    return true;
+    if (!writeError_.isEmpty()) {
+        file_->commit();  // takes the temporary away
+        if (problem != nullptr)
+            *problem = WriteFailure(file_->fileName(), writeErrno_, writeError_);
+        return false;
+    }
+    return CommitWhole(*file_, problem);
 }
 
 TripsCsvFile::TripsCsvFile(const QString& path, PupilNames names)

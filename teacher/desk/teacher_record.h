@@ -106,8 +106,13 @@ public:
     bool Finish(QString* problem);
 
 private:
+    // Keeps why the first write failed, before anything else can change it.
+    void Spoilt();
+
     std::unique_ptr<QSaveFile> file_;
     bool notAFile_ = false;
+    int writeErrno_ = 0;
+    QString writeError_;
 };
 
 // The CSV written to a file a few trips at a time, each lot turned into lines on a thread of

@@ -122,13 +122,9 @@ PinDialog::PinDialog(const Known& known, QWidget* parent)
     stateFile_ = known.stateFile;
     const PinState state = LoadPinState(stateFile_);
     wrongTries_ = state.wrongTries;
-    // A restart goes on with the wait; a clock set back does not shorten it.
-    const qint64 wait = Milliseconds(WaitAfterWrongTries(wrongTries_));
-    const qint64 since =
-        std::max<qint64>(0, QDateTime::currentMSecsSinceEpoch() - state.lastWrongTry);
-    if (since < wait) {
-        Wait(wait - since,
-             QStringLiteral("暗証番号のまちがいが続きました。あと %1 秒待ってください。"));
+    // A restart goes on with the wait.
+    if (const qint64 left = PinWaitLeftMs(state, QDateTime::currentMSecsSinceEpoch())) {
+        Wait(left, QStringLiteral("暗証番号のまちがいが続きました。あと %1 秒待ってください。"));
     }
 }
 
@@ -188,20 +184,14 @@ void PinDialog::Check() {
     Aside([pin, hash = hash_] { return PinMatches(pin, hash) ? QStringLiteral("1") : QString(); },
           [this, tooShort](const QString& right) {
               if (right.isEmpty()) return Wrong();
-              if (wrongTries_ > 0)
-                  SavePinState({LoadPinState(stateFile_).pinWasSet, 0, 0}, stateFile_);
+              if (wrongTries_ > 0) NoteRightPin(stateFile_);
               tooShort_ = tooShort;
               accept();
           });
 }
 
 void PinDialog::Wrong() {
-    PinState state = LoadPinState(stateFile_);
-    // Another copy of the program may have counted meanwhile.
-    wrongTries_ = std::max(wrongTries_, state.wrongTries) + 1;
-    state.wrongTries = wrongTries_;
-    state.lastWrongTry = QDateTime::currentMSecsSinceEpoch();
-    SavePinState(state, stateFile_);
+    wrongTries_ = NoteWrongPin(stateFile_, wrongTries_);
     Wait(Milliseconds(WaitAfterWrongTries(wrongTries_)),
          QStringLiteral("暗証番号がちがいます。あと %1 秒待ってください。"));
 }

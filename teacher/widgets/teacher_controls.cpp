@@ -52,6 +52,12 @@ QLabel* OutsideTextLine() {
     return line;
 }
 
+QString PlainTip(const QString& text) {
+    if (text.isEmpty()) return {};
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 QLabel* ProblemLine(const QString& name) {
     auto* line = OutsideTextLine();
     if (!name.isEmpty()) line->setObjectName(name);

@@ -38,6 +38,10 @@ QTableView* ListOfRows(const QString& name, const QString& spoken, QAbstractItem
 // never wider than the window.
 QLabel* OutsideTextLine();
 
+// `text` from outside as a tooltip: Qt reads any tooltip that looks like markup as markup (a
+// picture named in it is loaded), so it goes in escaped, shown exactly, line breaks kept.
+QString PlainTip(const QString& text);
+
 // A problem said in red under what caused it, wrapped; a screen reader hears it as it changes.
 QLabel* ProblemLine(const QString& name = {});
 

@@ -20,6 +20,7 @@ shows what the process had on screen.
                                     until a control of that role named NAME shows, labelled
                                     by a label named LABEL, as a screen reader pairs them
   on-screen PID WIDTH HEIGHT        every showing window and control lies within the screen
+  centre PID WINDOW NAME            prints where the control's middle is on the screen: X Y
   listen PID                        prints, one per line, what the process announces (a
                                     notification shown: "shown ROLE NAME") and the names it
                                     changes ("renamed ROLE NAME"), after a first line "ready"
@@ -256,6 +257,11 @@ def extents(accessible):
     return box.x, box.y, box.width, box.height
 
 
+def print_centre(pid, title, name):
+    x, y, width, height = extents(patiently(pid, lambda: find(pid, title, name)))
+    print(x + width // 2, y + height // 2)
+
+
 def on_screen(pid, width, height):
     """Fails naming every window or control of the process that lies (partly) off the screen."""
     width, height = int(width), int(height)
@@ -314,6 +320,7 @@ COMMANDS = {
     "wait-label": (5, wait_label),
     "focus": (3, focus),
     "on-screen": (3, on_screen),
+    "centre": (3, print_centre),
     "listen": (1, listen),
 }
 

@@ -82,9 +82,13 @@ trip_through_food_section "$started"
 has_trip() { [ "$(on_server "SELECT count(*) FROM events WHERE kind = 'trip-ended'")" = 1 ]; }
 wait_for 10 "the pupil's trip did not reach the server" has_trip
 
-# The teacher's computer reads it from the server; it has no record of its own.
+# The teacher's computer reads it from the server; it has no record of its own. Its PIN is
+# given in a file for the teacher's account alone.
+printf '246813\n' >"$RUN/pin"
+chmod 600 "$RUN/pin"
 (cd "$RUN/home-teacher/work" && HOME="$RUN/home-teacher" "$APP_DIR/teacher" \
-  --export-csv "$RUN/class.csv") >/dev/null 2>>"$LOG" || fail "the teacher's export failed"
+  --pin-file "$RUN/pin" --export-csv "$RUN/class.csv") >/dev/null 2>>"$LOG" </dev/null ||
+  fail "the teacher's export failed"
 grep -q 'お釣りは 760 円でした。' "$RUN/class.csv" || fail "the teacher does not see the trip"
 [ ! -e "$RUN/home-teacher/work/learning-record.sqlite" ] ||
   fail "the teacher's computer read a record of its own"

@@ -93,9 +93,12 @@ if [ -n "${KEEP_PICTURES:-}" ]; then
 fi
 
 
-# The same record from the command line, with no window.
-(cd "$WORK" && "$APP_DIR/teacher" --export-csv "$RUN/record.csv") >/dev/null 2>>"$LOG" ||
-  fail "the CSV export failed"
+# The same record from the command line, with no window, the PIN in a file for this account
+# alone.
+printf '246813\n' >"$RUN/pin"
+chmod 600 "$RUN/pin"
+(cd "$WORK" && "$APP_DIR/teacher" --pin-file "$RUN/pin" --export-csv "$RUN/record.csv") \
+  >/dev/null 2>>"$LOG" </dev/null || fail "the CSV export failed"
 [ "$(head -c 3 "$RUN/record.csv" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
   fail "the CSV has no byte-order mark"
 grep -q '"はなこ".*お釣りは 760 円でした。' "$RUN/record.csv" || fail "the CSV lacks the trip"

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextDocument>
 #include <memory>
 #include <ostream>
 
@@ -71,6 +72,14 @@ std::unique_ptr<TeacherWindow> TeachersWindowFor(const QString& pupil) {
     });
     EXPECT_TRUE(listed) << "the pupil is not in the lists";
     return window;
+}
+
+// What a tooltip shows: Qt lays out one that might be markup as markup.
+QString ShownTip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
 }
 
 // Draws `widget` as the screen would: markup is laid out and its pictures loaded only then.
@@ -148,15 +157,24 @@ TEST_P(OutsideTextTest, TheTeachersWindowListsAndLines) {
     ReportRecordProblem(Text());
     ::testing::internal::GetCapturedStderr();
     const auto window = TeachersWindowFor(Text());
-    // The problem is said in the teacher's words, with the line itself behind them.
+    // The problem is said in the teacher's words, with the line itself behind them, shown as
+    // it is in the tooltip and given as it is to a screen reader.
     int shown = 0;
+    int tips = 0;
+    const QString quoted = Text().left(100);
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        const QString quoted = Text().left(100);
-        if (!label->text().contains(quoted) && !label->toolTip().contains(quoted)) continue;
+        const QString tip = ShownTip(label->toolTip());
+        if (!label->toolTip().isEmpty()) {
+            ++tips;
+            EXPECT_TRUE(tip.contains(quoted)) << "the tooltip shows: " << tip.toStdString();
+            EXPECT_TRUE(label->accessibleDescription().contains(quoted));
+        }
+        if (!label->text().contains(quoted) && !tip.contains(quoted)) continue;
         ++shown;
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
     }
     EXPECT_GT(shown, 0) << "the problem line is not shown";
+    EXPECT_GT(tips, 0) << "the problem line has no tooltip";
     Draw(window.get());
     EXPECT_LE(window->minimumSizeHint().width(), usualWidth) << "the text widened the window";
 }

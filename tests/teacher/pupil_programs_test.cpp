@@ -178,6 +178,41 @@ TEST(PupilPrograms, FindsThisAccountsProgramsByTheirFileInTheProgramsFolder) {
     }
 }
 
+// A process whose file in the programs' folder was deleted or replaced since it started runs
+// some other program that merely had the name: it is neither listed nor ended.
+TEST(PupilPrograms, NeverTakesAProcessWhoseFileIsNoLongerInTheFolder) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file, const StandIns& standIns)> change;
+    };
+    const Case cases[] = {
+        {"deleted", [](const QString& file, const StandIns&) { QFile::remove(file); }},
+        {"replaced by another file",
+         [](const QString& file, const StandIns& standIns) {
+             const QString other = standIns.Put(QStringLiteral("other"));
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(),
+                                QFile::encodeName(file).constData()),
+                       0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIns standIns;
+        const QString file = standIns.Put(QStringLiteral("programs/grocer"));
+        PupilPrograms programs(standIns.Path(QStringLiteral("programs")));
+        Started process(file, {QStringLiteral("--block-term")});
+        const std::optional<PupilProgram> listed = Find(programs.Running(), process.Pid());
+        ASSERT_TRUE(listed.has_value()) << "the very file is not listed";
+
+        c.change(file, standIns);
+        EXPECT_FALSE(Find(programs.Running(), process.Pid()));
+        // Listed before the change, it is not ended after it.
+        EXPECT_EQ(EndAndWait(programs, *listed), EndResult::kNotAllowed);
+        EXPECT_FALSE(TermPending(process.Pid()));
+        EXPECT_EQ(process.Process().state(), QProcess::Running);
+    }
+}
+
 TEST(PupilPrograms, EndsAProgramOnThePoliteSignalAndKillsOneThatHangs) {
     StandIns standIns;
     const QString hungFolder = standIns.Path(QStringLiteral("programs"));

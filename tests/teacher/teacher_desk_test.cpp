@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "record/store/record_store.h"
 #include "tests/support/sample_class.h"
@@ -68,6 +72,45 @@ TEST(TeacherDesk, OnTheCommandLineEachUseCaseIsDoneAtOnceAndSaysHowItWent) {
     desk.ExportCsv(QStringLiteral("no-such-folder/all.csv"), std::nullopt, keep);
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(outcome->Done());
+}
+
+// Every export of the window, to the record or the settings by any name, is refused before
+// anything is read or written, and both stay whole.
+TEST(TeacherDesk, TheWindowsExportsNeverReplaceTheSetsOwnFiles) {
+    testing::WorkDir dir;
+    AddTrip(QStringLiteral("はなこ"));
+    ClassSettings settings;
+    settings.school = QStringLiteral("さくら学校");
+    settings.homePage = QStringLiteral("https://school.example/");
+    ASSERT_TRUE(SaveClassSettings(settings));
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(kRecordFile, QStringLiteral("link.sqlite")));
+    TeacherDesk desk(LoadClassSettings(), [] { return QDateTime::currentDateTime(); });
+    desk.Start();
+    using Export = std::function<void(const QString&, TeacherDesk::Done)>;
+    const std::pair<const char*, Export> exports[] = {
+        {"CSV", [&](const QString& path,
+                    TeacherDesk::Done done) { desk.ExportCsv(path, std::nullopt, done); }},
+        {"learning logs",
+         [&](const QString& path, TeacherDesk::Done done) { desk.ExportLearningLogs(path, done); }},
+        {"report", [&](const QString& path, TeacherDesk::Done done) {
+             const QDate today = QDate::currentDate();
+             desk.ExportReport({.pupil = QStringLiteral("はなこ"), .from = today, .to = today},
+                               path, done);
+         }}};
+    for (const auto& [what, exportTo] : exports) {
+        for (const QString& target : {kRecordFile, QStringLiteral("sub/../learning-record.sqlite"),
+                                      QStringLiteral("link.sqlite"), kSettingsFile}) {
+            SCOPED_TRACE(what + (" to " + target.toStdString()));
+            std::optional<DeskOutcome> outcome;
+            exportTo(target, [&](const DeskOutcome& done) { outcome = done; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+            EXPECT_TRUE(outcome->refused.contains(QStringLiteral("このソフトが使うファイル")))
+                << outcome->refused.toStdString();
+        }
+    }
+    EXPECT_EQ(RecordStore(kRecordFile).Trips().size(), 1u);
+    EXPECT_EQ(LoadClassSettings().school, QStringLiteral("さくら学校"));
 }
 
 TEST(TeacherDesk, TripsGoByThePupilsPresentNameAndDeletingTakesEveryNameTheyHad) {
