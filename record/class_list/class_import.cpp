@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "common/shift_jis.h"
 #include "record/files/record_files.h"
@@ -16,6 +17,8 @@ namespace {
 
 // A class's list is small; a file far larger is not one.
 constexpr qint64 kLargestFile = 4 * 1024 * 1024;
+// A class's roster with its teachers, guardians and leavers, many times over.
+constexpr std::size_t kMostRows = 5000;
 
 const QString kStudent = QStringLiteral("student");
 const QString kToBeDeleted = QStringLiteral("tobedeleted");
@@ -192,6 +195,7 @@ std::vector<QStringList> CsvRows(const QString& text, std::vector<int>* lines) {
     QStringList row;
     QString field;
     bool quoted = false;
+    bool started = false;   // the field has a character: a quote in it is one more
     bool anything = false;  // the row has a character other than the line's end
     int line = 1;
     int rowLine = 1;
@@ -203,6 +207,7 @@ std::vector<QStringList> CsvRows(const QString& text, std::vector<int>* lines) {
         }
         row.clear();
         field.clear();
+        started = false;
         anything = false;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -221,12 +226,14 @@ std::vector<QStringList> CsvRows(const QString& text, std::vector<int>* lines) {
             }
             continue;
         }
-        if (c == QLatin1Char('"')) {
+        if (c == QLatin1Char('"') && !started) {
             quoted = true;
+            started = true;
             anything = true;
         } else if (c == QLatin1Char(',')) {
             row << field;
             field.clear();
+            started = false;
             anything = true;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
@@ -236,6 +243,7 @@ std::vector<QStringList> CsvRows(const QString& text, std::vector<int>* lines) {
             rowLine = ++line;
         } else {
             field += c;
+            started = true;
             if (!c.isSpace()) anything = true;
         }
     }
@@ -251,6 +259,12 @@ ClassFile ParseClassFile(const QByteArray& bytes, const std::optional<QByteArray
     std::vector<int> lines;
     const std::vector<QStringList> rows = CsvRows(*text, &lines);
     if (rows.empty()) return {{}, QStringLiteral("ファイルが空です")};
+    // A class, not a school: a file of more rows than a class has is not read on.
+    if (rows.size() > kMostRows) {
+        return {{},
+                QStringLiteral("行が多すぎます（%1 行まで）。学級の分だけにしてください")
+                    .arg(kMostRows)};
+    }
     const Header header(rows.front());
     ClassFile file =
         header.Has(QStringLiteral("sourcedId")) && (header.Has(QStringLiteral("givenName")) ||
@@ -274,9 +288,14 @@ ClassFile ParseClassFile(const QByteArray& bytes, const std::optional<QByteArray
                 QStringLiteral("%1人目「%2」: %3").arg(i + 1).arg(pupil.name.simplified(), why)};
         }
     }
-    if (std::none_of(file.pupils.begin(), file.pupils.end(),
-                     [](const ListedPupil& pupil) { return !pupil.leaving; })) {
-        return {{}, QStringLiteral("生徒が一人も書かれていません")};
+    const auto staying = std::count_if(file.pupils.begin(), file.pupils.end(),
+                                       [](const ListedPupil& pupil) { return !pupil.leaving; });
+    if (staying == 0) return {{}, QStringLiteral("生徒が一人も書かれていません")};
+    if (staying > kMostPupils) {
+        return {{},
+                QStringLiteral("生徒が %1 人います。学級名簿は %2 人までです")
+                    .arg(staying)
+                    .arg(kMostPupils)};
     }
     return file;
 }
@@ -301,33 +320,39 @@ std::vector<ClassPupil> MergeIntoClass(const std::vector<ClassPupil>& list,
                                        const std::vector<ListedPupil>& listed,
                                        const std::function<QString()>& newId) {
     int nextPosition = 0;
-    for (const ClassPupil& pupil : list) nextPosition = std::max(nextPosition, pupil.position + 1);
+    // Each pupil looked up once, by id or by name and reading, however long the file.
+    std::unordered_map<QString, const ClassPupil*> byId;
+    std::unordered_map<QString, const ClassPupil*> byName;
+    for (const ClassPupil& pupil : list) {
+        nextPosition = std::max(nextPosition, pupil.position + 1);
+        byId.emplace(pupil.id, &pupil);
+        byName.emplace(pupil.name + QChar(u'\n') + pupil.kana, &pupil);
+    }
     // The marks of the list as it grows, so that new pupils get marks apart from each other.
-    std::vector<ClassPupil> growing = list;
+    MarkCounts marks(list);
     std::vector<ClassPupil> changed;
     for (const ListedPupil& entry : listed) {
-        const auto found = std::find_if(list.begin(), list.end(), [&](const ClassPupil& pupil) {
-            return entry.id.isEmpty() ? pupil.name == entry.name && pupil.kana == entry.kana
-                                      : pupil.id == entry.id;
-        });
-        if (found == list.end()) {
+        const auto& index = entry.id.isEmpty() ? byName : byId;
+        const auto found =
+            index.find(entry.id.isEmpty() ? entry.name + QChar(u'\n') + entry.kana : entry.id);
+        if (found == index.end()) {
             if (entry.leaving) continue;
             changed.push_back({entry.id.isEmpty() ? newId() : entry.id,
                                entry.name,
                                entry.kana,
-                               entry.mark.isEmpty() ? LeastUsedMark(growing) : entry.mark,
+                               entry.mark.isEmpty() ? marks.LeastUsed() : entry.mark,
                                {},
                                nextPosition++,
                                false});
-            growing.push_back(changed.back());
+            marks.Add(changed.back().mark);
             continue;
         }
-        ClassPupil pupil = *found;
+        ClassPupil pupil = *found->second;
         pupil.name = entry.name;
         pupil.kana = entry.kana;
         if (!entry.mark.isEmpty()) pupil.mark = entry.mark;
         pupil.retired = entry.leaving;
-        if (pupil != *found) changed.push_back(std::move(pupil));
+        if (pupil != *found->second) changed.push_back(std::move(pupil));
     }
     return changed;
 }

@@ -49,20 +49,36 @@ const PupilMark* MarkNamed(const QString& keyOrName) {
     return nullptr;
 }
 
-QString LeastUsedMark(const std::vector<ClassPupil>& list) {
-    const PupilMark* best = nullptr;
-    int fewest = 0;
-    for (const PupilMark& mark : kMarks) {
-        const int users =
-            static_cast<int>(std::count_if(list.begin(), list.end(), [&](const ClassPupil& pupil) {
-                return !pupil.retired && pupil.mark == mark.key;
-            }));
-        if (best == nullptr || users < fewest) {
-            best = &mark;
-            fewest = users;
-        }
+MarkCounts::MarkCounts(const std::vector<ClassPupil>& list) : users_(kMarks.size(), 0) {
+    for (const ClassPupil& pupil : list) {
+        if (!pupil.retired) Add(pupil.mark);
     }
-    return best->key;
+}
+
+void MarkCounts::Add(const QString& mark) {
+    for (std::size_t i = 0; i < kMarks.size(); ++i) {
+        if (kMarks[i].key == mark) ++users_[i];
+    }
+}
+
+QString MarkCounts::LeastUsed() const {
+    const auto fewest = std::min_element(users_.begin(), users_.end());
+    return kMarks[static_cast<std::size_t>(fewest - users_.begin())].key;
+}
+
+QString LeastUsedMark(const std::vector<ClassPupil>& list) { return MarkCounts(list).LeastUsed(); }
+
+QString WhyListNotKept(const std::vector<ClassPupil>& list) {
+    const auto onTiles = std::count_if(list.begin(), list.end(),
+                                       [](const ClassPupil& pupil) { return !pupil.retired; });
+    return WhyTooManyOnTheTiles(onTiles);
+}
+
+QString WhyTooManyOnTheTiles(qsizetype onTiles) {
+    if (onTiles <= kMostPupils) return {};
+    return QStringLiteral("学級名簿は %1 人までです（%2 人になります）")
+        .arg(kMostPupils)
+        .arg(onTiles);
 }
 
 std::vector<ClassPupil> OnTheTiles(const std::vector<ClassPupil>& list) {

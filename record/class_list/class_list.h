@@ -34,8 +34,28 @@ std::span<const PupilMark> PupilMarks();
 // By its key or its name; null for neither.
 const PupilMark* MarkNamed(const QString& keyOrName);
 
+// How many pupils on the tiles have each mark, counted once; a list growing one pupil at a time
+// is added to as it grows.
+class MarkCounts {
+public:
+    explicit MarkCounts(const std::vector<ClassPupil>& list);
+    void Add(const QString& mark);
+    // The mark fewest pupils have, the first of them in the catalogue's order.
+    QString LeastUsed() const;
+
+private:
+    std::vector<int> users_;  // by the catalogue's order
+};
+
 // The mark fewest pupils on the list have, the first of them in the catalogue's order.
 QString LeastUsedMark(const std::vector<ClassPupil>& list);
+
+// The most pupils a class has on its tiles: a class, not a school.
+inline constexpr int kMostPupils = 200;
+
+// Why a whole list cannot be kept (too many pupils on the tiles); empty when it can.
+QString WhyListNotKept(const std::vector<ClassPupil>& list);
+QString WhyTooManyOnTheTiles(qsizetype onTiles);
 
 // The pupils on the tiles: not retired, in the list's order.
 std::vector<ClassPupil> OnTheTiles(const std::vector<ClassPupil>& list);

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "record/files/record_failure.h"
+
 namespace minaton {
 
 namespace {
@@ -110,6 +112,14 @@ void WriteClassPupils(const QSqlDatabase& database, const std::vector<ClassPupil
                                       : QVariant(pupil.photo),
                 pupil.position, pupil.retired},
                fail);
+    }
+    // A class, not a school: no computer is handed tiles beyond a class's.
+    QSqlQuery onTiles(database);
+    if (!onTiles.exec(QStringLiteral("SELECT count(*) FROM class_pupils WHERE NOT retired"))) {
+        fail(QStringLiteral("class_pupils"), onTiles.lastError());
+    }
+    if (onTiles.next() && onTiles.value(0).toInt() > kMostPupils) {
+        throw RecordRefused(WhyTooManyOnTheTiles(onTiles.value(0).toInt()).toStdString());
     }
 }
 

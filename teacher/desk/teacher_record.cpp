@@ -213,9 +213,23 @@ std::size_t TeacherRecord::ImportClass(const QString& path, QString* problem) {
         *problem = file.problem;
         return 0;
     }
-    const std::vector<ClassPupil> changed = MergeIntoClass(ClassPupils(), file.pupils, [] {
-        return QUuid::createUuid().toString(QUuid::WithoutBraces);
-    });
+    std::vector<ClassPupil> list = ClassPupils();
+    const std::vector<ClassPupil> changed = MergeIntoClass(
+        list, file.pupils, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+    // As the list would be: refused whole before anything is kept.
+    for (const ClassPupil& pupil : changed) {
+        const auto kept = std::find_if(list.begin(), list.end(),
+                                       [&](const ClassPupil& old) { return old.id == pupil.id; });
+        if (kept == list.end()) {
+            list.push_back(pupil);
+        } else {
+            *kept = pupil;
+        }
+    }
+    if (const QString why = WhyListNotKept(list); !why.isEmpty()) {
+        *problem = why;
+        return 0;
+    }
     if (!changed.empty()) SaveClassPupils(changed);
     return changed.size();
 }

@@ -124,6 +124,20 @@ TEST(ClassFile, ABadFileIsRefusedWholeWithTheLineToLookAt) {
               "B\n"),
          {},
          "制御文字"},
+        {"a name of zero-width spaces alone", Utf8("名前\n\u200b\u200b\n"), {}, "名前は"},
+        {"a name that reorders what follows it", Utf8("名前\nA\u202eB\n"), {}, "制御文字"},
+        {"more pupils than a class has",
+         [] {
+             QByteArray rows = "名前\n";
+             for (int i = 0; i <= kMostPupils; ++i) rows += "B" + QByteArray::number(i) + "\n";
+             return rows;
+         }(),
+         {},
+         "200 人まで"},
+        {"a whole school's rows",
+         Utf8("名前\n") + QByteArray("C\n").repeated(100000),
+         {},
+         "行が多すぎます"},
         {"nobody in it", Utf8("名前,ふりがな\n"), {}, "一人も"},
         {"an empty file", Utf8(""), {}, "空"},
     };
@@ -139,11 +153,14 @@ TEST(ClassFile, ABadFileIsRefusedWholeWithTheLineToLookAt) {
 TEST(ClassFile, AQuotedFieldMayHoldCommasQuotesAndLineBreaks) {
     std::vector<int> lines;
     const std::vector<QStringList> rows =
-        CsvRows(QStringLiteral("a,\"b,\"\"c\"\"\nd\"\n\ne,f"), &lines);
-    ASSERT_EQ(rows.size(), 2u);
+        CsvRows(QStringLiteral("a,\"b,\"\"c\"\"\nd\"\n\ne,f\nab\"c,d\"e,x"), &lines);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (QStringList{QStringLiteral("a"), QStringLiteral("b,\"c\"\nd")}));
     EXPECT_EQ(rows[1], (QStringList{QStringLiteral("e"), QStringLiteral("f")}));
-    EXPECT_EQ(lines, (std::vector<int>{1, 4}));
+    // A quote inside a field that did not begin with one is a character like any other.
+    EXPECT_EQ(rows[2],
+              (QStringList{QStringLiteral("ab\"c"), QStringLiteral("d\"e"), QStringLiteral("x")}));
+    EXPECT_EQ(lines, (std::vector<int>{1, 4, 5}));
 }
 
 std::function<QString()> Counter() {
@@ -222,6 +239,31 @@ TEST(ClassMerge, ARosterRenamesRetiresAndBringsBackByIdKeepingMarksAndPlaces) {
     EXPECT_EQ(changed[0].position, 4);
     EXPECT_FALSE(changed[1].retired);
     EXPECT_TRUE(changed[2].retired);
+}
+
+// A class, not a school: the record keeps no more pupils on the tiles than a class has, and
+// a list that would pass the bound is refused whole; retired pupils do not count.
+TEST(ClassList, TheRecordKeepsNoMoreThanAClassOnTheTiles) {
+    testing::WorkDir dir;
+    RecordStore store(kRecordFile);
+    std::vector<ClassPupil> pupils;
+    for (int i = 0; i < kMostPupils; ++i) {
+        pupils.push_back({QStringLiteral("p%1").arg(i),
+                          QStringLiteral("P%1").arg(i),
+                          QString(),
+                          QStringLiteral("dog"),
+                          {},
+                          i,
+                          false});
+    }
+    store.SaveClassPupils(pupils);
+    const ClassPupil oneMore{
+        QStringLiteral("x"), QStringLiteral("X"), QString(), QStringLiteral("cat"), {}, 999, false};
+    EXPECT_THROW(store.SaveClassPupils({oneMore}), RecordRefused);
+    EXPECT_EQ(store.ClassPupils().size(), static_cast<std::size_t>(kMostPupils));
+    pupils.front().retired = true;
+    store.SaveClassPupils({pupils.front(), oneMore});
+    EXPECT_EQ(OnTheTiles(store.ClassPupils()).size(), static_cast<std::size_t>(kMostPupils));
 }
 
 TEST(ClassList, IsKeptInTheRecordAndTripsNameTheirPupilById) {
