@@ -70,10 +70,11 @@ std::vector<FormTable> ShopForms(const ShopConfig& shop, const QString& school,
 
 int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) {
     const ClassSettings settings = LoadClassSettings();
-    const PupilOnTrip pupil = PupilFromLauncher(settings.Pupil());
+    PupilOnTrip pupil = PupilFromLauncher(settings.Pupil());
     // Read once the application is there to load the database's driver.
     ShopPractice practice;
     const auto forms = [&] {
+        pupil = OnTheClassList(kRecordFile, pupil);
         practice = PracticeOfPupil(shop, QString::fromUtf8(program), pupil);
         return ShopForms(shop, settings.School(), practice);
     };
