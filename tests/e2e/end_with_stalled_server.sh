@@ -20,6 +20,11 @@ read -r -t 10 locked <&8 || fail "the tables were not locked"
 # Ended, or ended and not yet reaped by the launcher that started it.
 finished() { ended "$1" || [[ "$(cat "/proc/$1/stat" 2>/dev/null)" == *") Z "* ]]; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# When window $1 leaves the screen, in ms; ten seconds at most.
+when_unmapped() {
+  for _ in $(seq 500); do viewable "$1" 2>/dev/null || break; sleep 0.02; done
+  now_ms
+}
 printf '[server]\nservice=minaton\n' >"$WORK/teacher-settings.ini"
 start_program lobby
 lobby=$started
@@ -31,21 +36,30 @@ shop_to_register "$shop" 2
 wait_for 10 "the trip was not written" test "$(query "SELECT count(*) FROM trips")" = 1
 ui press "$shop" "$SHOP" 終わり
 register=$(window_of "$shop" "$SHOP")
-asked=$(now_ms)
+question=$(window_of "$shop" "$BUDGET")
+# Counted from the moment the question leaves the screen, which is the pupil's answer.
+when_unmapped "$question" >"$RUN/answered" &
+watchers=($!)
+when_unmapped "$register" >"$RUN/register-gone" &
+watchers+=($!)
 answer_yes "$shop" "お買い物ソフト「ミナトン」"
-wait_for 5 "the register stayed on the screen" eval '! viewable "$register"'
-hidden=$(($(now_ms) - asked))
+wait "${watchers[@]}"
 wait_for 10 "the shop did not end" finished "$shop"
-gone=$(($(now_ms) - asked))
+answered=$(<"$RUN/answered")
+hidden=$(($(<"$RUN/register-gone") - answered))
+gone=$(($(now_ms) - answered))
 echo "register hidden after $hidden ms, the shop gone after $gone ms"
-[ "$hidden" -le 900 ] || fail "the register stayed $hidden ms after はい"
+[ "$hidden" -le 700 ] || fail "the register stayed $hidden ms after はい"
 [ "$gone" -le 3000 ] || fail "the shop ended $gone ms after はい"
 
 ui press "$lobby" "$LOBBY" 終了
-asked=$(now_ms)
+when_unmapped "$(window_of "$lobby" "「ミナトン」for Windows")" >"$RUN/answered" &
+watchers=($!)
 answer_yes "$lobby" "「ミナトン」for Windows"
+wait "${watchers[@]}"
+answered=$(<"$RUN/answered")
 for _ in $(seq 50); do ended "$lobby" && break; sleep 0.1; done
-gone=$(($(now_ms) - asked))
+gone=$(($(now_ms) - answered))
 ended "$lobby" || fail "the launcher still runs $gone ms after はい"
 exit_code_of "$lobby"
 [ "$code" = 0 ] || fail "the launcher ended with $code"
