@@ -53,6 +53,7 @@ echo "register hidden after $hidden ms, the shop gone after $gone ms"
 [ "$gone" -le 3000 ] || fail "the shop ended $gone ms after はい"
 
 ui press "$lobby" "$LOBBY" 終了
+ui wait "$lobby" "「ミナトン」for Windows" label "終わります。いいですか？"
 when_unmapped "$(window_of "$lobby" "「ミナトン」for Windows")" >"$RUN/answered" &
 watchers=($!)
 answer_yes "$lobby" "「ミナトン」for Windows"
