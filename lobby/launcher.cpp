@@ -1,9 +1,10 @@
 #include "lobby/launcher.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <cstdio>
-#include <cstdlib>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "lobby/forms/guide_form.h"
@@ -60,6 +61,46 @@ ScreenWindow* Launcher::BuildScreen(ScreenName target) {
     return new TitleScreen(*this, services_, school_, music_, chosen_ ? &*chosen_ : nullptr);
 }
 
+namespace {
+
+// What the launcher and its reader of the school server's class list share. A stalled server
+// may hold the reader past the launcher's end, so the reader owns this with the launcher and
+// hands a list over only while the launcher still shows.
+struct ServerListHandOver {
+    std::mutex mutex;
+    std::condition_variable read;
+    Launcher* shown = nullptr;  // null once the launcher ends; the application lives till then
+    bool done = false;
+};
+
+// Reads the server's list beside the first screen, so that a server that is away never holds
+// it, and keeps it in the record for when the server is away.
+std::thread ReadServerList(const QString& service, std::shared_ptr<ServerListHandOver> handOver) {
+    return std::thread([service, handOver] {
+        std::optional<std::vector<ClassPupil>> list = KeepServerCopy(service, kRecordFile);
+        std::lock_guard lock(handOver->mutex);
+        handOver->done = true;
+        handOver->read.notify_all();
+        if (!list || handOver->shown == nullptr) return;
+        QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                  [handOver, list = std::move(*list)]() mutable {
+                                      // On the application's thread, the only one that
+                                      // changes `shown`.
+                                      if (handOver->shown != nullptr)
+                                          handOver->shown->TakeClassList(std::move(list));
+                                  });
+    });
+}
+
+// Whether the reader is done with the server within `patience`; it no longer sees the launcher.
+bool EndServerList(ServerListHandOver& handOver, std::chrono::milliseconds patience) {
+    std::unique_lock lock(handOver.mutex);
+    handOver.shown = nullptr;
+    return handOver.read.wait_for(lock, patience, [&handOver] { return handOver.done; });
+}
+
+}  // namespace
+
 int RunLauncher(int argc, char** argv) {
     const ClassSettings settings = LoadClassSettings();
     // Whoever chooses a tile is the pupil of the shops started here, and nobody before.
@@ -71,10 +112,8 @@ int RunLauncher(int argc, char** argv) {
         if (!pupils.empty()) tables.push_back(TilesForm(pupils));
         return tables;
     };
-    // The school server's list, which may have changed since it was kept here, is read beside
-    // the first screen: a server that is away never holds it.
-    std::thread serverList;
-    Launcher* shown = nullptr;
+    std::shared_ptr<ServerListHandOver> serverList;
+    std::thread serverListReader;
     // The launcher stays open through the lesson: it sends what the shops could not, and takes
     // in what a shop left pending.
     std::unique_ptr<RecordSender> sender;
@@ -90,30 +129,21 @@ int RunLauncher(int argc, char** argv) {
             auto launcher =
                 std::make_unique<Launcher>(services, settings.School(), settings.music, pupils);
             launcher->Start();
-            shown = launcher.get();
             if (!settings.server.isEmpty()) {
-                QPointer<QCoreApplication> application(QCoreApplication::instance());
-                serverList = std::thread([service = settings.server, application, &shown] {
-                    std::optional<std::vector<ClassPupil>> list =
-                        KeepServerCopy(service, kRecordFile);
-                    if (!list || application.isNull()) return;
-                    QMetaObject::invokeMethod(application,
-                                              [&shown, list = std::move(*list)]() mutable {
-                                                  if (shown != nullptr)
-                                                      shown->TakeClassList(std::move(list));
-                                              });
-                });
+                serverList = std::make_shared<ServerListHandOver>();
+                serverList->shown = launcher.get();
+                serverListReader = ReadServerList(settings.server, serverList);
             }
             return std::unique_ptr<ScreenFlow>(std::move(launcher));
         },
         [&] {
-            shown = nullptr;
-            if (serverList.joinable()) serverList.join();
+            const EndingDeadline deadline;
             merge.reset();
-            if (sender && !sender->Stop(RecordSender::kPatienceAtTheEnd)) {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            }
+            // The sender and the reader wait on the same server, side by side.
+            const bool sent = !sender || sender->Stop(deadline.Left());
+            const bool read = !serverList || EndServerList(*serverList, deadline.Left());
+            if (!sent || !read) EndLeavingServerThreads();
+            if (serverListReader.joinable()) serverListReader.join();  // done, or nearly
         });
 }
 

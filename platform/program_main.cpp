@@ -1,6 +1,9 @@
 #include "platform/program_main.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/desktop_services.h"
 #include "platform/end_signals.h"
@@ -27,8 +30,25 @@ int RunProgram(int argc, char** argv, const char* name,
     std::unique_ptr<ScreenFlow> flow;
     RunHandler(services, [&] { flow = open(services); });
     const int code = QApplication::exec();
+    // The pupil's windows go before any wait at the end, and the window system is told at once:
+    // a request left in the buffer would keep them on the screen through that wait.
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    QGuiApplication::sync();
     if (atEnd) atEnd();
     return code;
+}
+
+EndingDeadline::EndingDeadline()
+    : goneBy_(std::chrono::steady_clock::now() + std::chrono::milliseconds(1800)) {}
+
+std::chrono::milliseconds EndingDeadline::Left(std::chrono::milliseconds least) const {
+    return std::max(least, std::chrono::duration_cast<std::chrono::milliseconds>(
+                               goneBy_ - std::chrono::steady_clock::now()));
+}
+
+void EndLeavingServerThreads() {
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 }  // namespace minaton

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,5 +20,22 @@ int RunProgram(int argc, char** argv, const char* name,
                const std::function<std::vector<FormTable>()>& forms,
                const std::function<std::unique_ptr<ScreenFlow>(PlatformServices&)>& open,
                const std::function<void()>& atEnd = {});
+
+// Whatever the record or a school server does, a program is gone within two seconds of the
+// pupil's last answer: its last steps share this time, counted from when it is made.
+class EndingDeadline {
+public:
+    EndingDeadline();
+    // What is left of the time, but at least `least`, so that each last step gets a moment.
+    std::chrono::milliseconds Left(
+        std::chrono::milliseconds least = std::chrono::milliseconds(200)) const;
+
+private:
+    std::chrono::steady_clock::time_point goneBy_;
+};
+
+// Ends the process at once, leaving the threads a server still holds where they are: every
+// file was written whole before, and nothing is torn down under them.
+[[noreturn]] void EndLeavingServerThreads();
 
 }  // namespace minaton

@@ -1,11 +1,15 @@
 #include "platform/window_keeper.h"
 
 #include <QtGui/qguiapplication_platform.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QHash>
 #include <QPointer>
 #include <QScreen>
@@ -13,6 +17,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -98,11 +103,30 @@ QRect RealGeometry(xcb_connection_t* connection, xcb_window_t window) {
     return {place->dst_x, place->dst_y, size->width, size->height};
 }
 
-// The launcher that started this program, whose windows its screens stay above.
+// Whether `pid` runs the launcher beside this program under this account: the environment
+// names a process, which is followed only when it is truly that, never this program itself nor
+// another program that happens to have the number.
+bool IsOurLauncher(std::uint32_t pid) {
+    if (pid == 0 || pid == static_cast<std::uint32_t>(QCoreApplication::applicationPid())) {
+        return false;
+    }
+    const QByteArray process = "/proc/" + QByteArray::number(pid);
+    struct stat owner {};
+    if (::stat(process.constData(), &owner) != 0 || owner.st_uid != ::getuid()) return false;
+    struct stat running {};
+    struct stat launcher {};
+    const QByteArray beside =
+        QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/lobby"));
+    return ::stat((process + "/exe").constData(), &running) == 0 &&
+           ::stat(beside.constData(), &launcher) == 0 && running.st_dev == launcher.st_dev &&
+           running.st_ino == launcher.st_ino;
+}
+
+// The launcher that started this program, whose windows its screens stay above; 0 for none.
 std::uint32_t LauncherProcess() {
     bool ok = false;
     const std::uint32_t pid = qEnvironmentVariable(kStayAboveVariable).toUInt(&ok);
-    return ok ? pid : 0;
+    return ok && IsOurLauncher(pid) ? pid : 0;
 }
 
 // The launcher's windows, bottom to top, among every window the window manager stacks.
@@ -306,6 +330,11 @@ private:
         if (found.top < 0) return;
         const xcb_window_t above = found.stack[static_cast<std::size_t>(found.top)];
         const std::array<std::uint32_t, 1> parent{above};
+        // A launcher raised again and again (by a window manager, by another program) is
+        // followed a few times a second at most.
+        const qint64 sinceRestack =
+            lastRestack_.isValid() ? lastRestack_.elapsed() : kRestackEvery.count();
+        bool restacked = false;
         for (auto kept = kept_.cbegin(); kept != kept_.cend(); ++kept) {
             const QWidget* window = kept.value();
             if (window == nullptr || !window->isVisible() || window->windowType() != Qt::Window)
@@ -317,17 +346,25 @@ private:
                             parent);
             }
             const auto at = std::find(found.stack.begin(), found.stack.end(), kept.key());
-            if (at != found.stack.end() && at - found.stack.begin() < found.top) {
-                RestackAbove(connection, kept.key(), above);
+            if (at == found.stack.end() || at - found.stack.begin() >= found.top) continue;
+            if (sinceRestack < kRestackEvery.count()) {
+                stayAbove_.start(static_cast<int>(kRestackEvery.count() - sinceRestack));
+                continue;
             }
+            RestackAbove(connection, kept.key(), above);
+            restacked = true;
         }
+        if (restacked) lastRestack_.start();
         xcb_flush(connection);
     }
+
+    static constexpr std::chrono::milliseconds kRestackEvery{250};
 
     QHash<xcb_window_t, QPointer<QWidget>> kept_;
     QTimer pullBack_;
     QTimer stayAbove_;
     QHash<xcb_window_t, std::uint32_t> pids_;  // of the windows stacked, as last seen
+    QElapsedTimer lastRestack_;
 };
 
 // No frame, and moving as the only function, in the Motif hints most window managers read: Qt

@@ -1,9 +1,6 @@
 #include "shop/shop_program.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/desktop_services.h"
@@ -73,10 +70,11 @@ std::vector<FormTable> ShopForms(const ShopConfig& shop, const QString& school,
 
 int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) {
     const ClassSettings settings = LoadClassSettings();
-    const PupilOnTrip pupil = PupilFromLauncher(settings.Pupil());
+    PupilOnTrip pupil = PupilFromLauncher(settings.Pupil());
     // Read once the application is there to load the database's driver.
     ShopPractice practice;
     const auto forms = [&] {
+        pupil = OnTheClassList(kRecordFile, pupil);
         practice = PracticeOfPupil(shop, QString::fromUtf8(program), pupil);
         return ShopForms(shop, settings.School(), practice);
     };
@@ -110,19 +108,11 @@ int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) 
             return std::unique_ptr<ScreenFlow>(std::move(flow));
         },
         [&] {
-            // Whatever the record and the server do, the program is gone within two seconds
-            // of its last window.
-            const auto goneBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(1800);
+            const EndingDeadline deadline;
             endTrip(QStringLiteral("プログラムの終了"), TripRecorder::kPatienceAtTheEnd);
             // The trip's end goes to the school server now; a server that holds the sender
             // past its time does not hold the program, whose files are all written.
-            const auto left = std::max(std::chrono::milliseconds(200),
-                                       std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           goneBy - std::chrono::steady_clock::now()));
-            if (sender && !sender->Stop(left)) {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            }
+            if (sender && !sender->Stop(deadline.Left())) EndLeavingServerThreads();
         });
     return code;
 }

@@ -18,6 +18,16 @@ std::vector<ClassPupil> ClassListHere(const QString& record) {
     }
 }
 
+PupilOnTrip OnTheClassList(const QString& record, PupilOnTrip pupil) {
+    if (pupil.id.isEmpty() || PupilWithId(ClassListHere(record), pupil.id) != nullptr) return pupil;
+    // Another pupil's trips, or a pupil the teacher took off the list, would gain this one.
+    ReportRecordProblem(
+        QStringLiteral("ランチャーから渡された児童生徒の番号がクラスの名簿にない（または名簿から"
+                       "外されている）ので、この買い物は名前だけで記録しました"));
+    pupil.id.clear();
+    return pupil;
+}
+
 ShopPractice PracticeIn(const QString& record, const QString& shop, const PupilOnTrip& pupil,
                         const std::function<bool(const ErrandCard&)>& usable) {
     // No record yet: nothing is made for it, and the shop is the everyday one.

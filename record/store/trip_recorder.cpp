@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "record/bounds/kept_text.h"
 #include "record/files/record_files.h"
 #include "record/files/record_problems.h"
 #include "record/store/pending_records.h"
@@ -23,6 +24,12 @@ QString NewId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 constexpr std::size_t kMostWaiting = 10000;
 constexpr auto kRetryAfter = std::chrono::milliseconds(250);
 
+// The longest pupil's name or class-list id the record keeps, as the class list does.
+constexpr qsizetype kLongestPupilField = 100;
+
+// Something that shows, no control: what the server takes as a pupil's name.
+bool IsKeptPupilName(const QString& name) { return FitsField(name, 1, kLongestPupilField, true); }
+
 }  // namespace
 
 QString ThisComputersPupil() {
@@ -35,10 +42,23 @@ QString ThisComputersPupil() {
 QString ThisComputer() { return QSysInfo::machineHostName(); }
 
 PupilOnTrip PupilFromLauncher(const QString& otherwise) {
-    PupilOnTrip named(qEnvironmentVariable(kPupilNameVariable).trimmed(),
-                      qEnvironmentVariable(kPupilIdVariable));
-    if (named.name.isEmpty() || named.id.isEmpty()) return PupilOnTrip(otherwise);
-    return named;
+    const QString name = qEnvironmentVariable(kPupilNameVariable);
+    const QString id = qEnvironmentVariable(kPupilIdVariable);
+    // A name without an id is no pupil of the list.
+    if (!name.trimmed().isEmpty() && !id.isEmpty()) {
+        if (IsKeptPupilName(name) && FitsField(id, 1, kLongestPupilField)) {
+            return PupilOnTrip(VisiblyTrimmed(name), id);
+        }
+        // The server would refuse the trip for good; the value itself is not repeated.
+        ReportRecordProblem(QStringLiteral(
+            "ランチャーから渡された児童生徒の名前か番号が長すぎるか、使えない文字を含むので、"
+            "使いませんでした"));
+    }
+    if (IsKeptPupilName(otherwise)) return PupilOnTrip(VisiblyTrimmed(otherwise));
+    ReportRecordProblem(QStringLiteral(
+        "設定の児童生徒の名前が長すぎるか、使えない文字を含むので、この計算機のアカウントの名前で"
+        "記録しました"));
+    return PupilOnTrip(ThisComputersPupil());
 }
 
 TripRecorder::TripRecorder(const QString& path, const QString& shop, const PupilOnTrip& pupil,

@@ -33,7 +33,8 @@ struct PupilOnTrip {
 // What the launcher tells a shop it starts of the pupil who chose themselves.
 inline constexpr char kPupilIdVariable[] = "MINATON_PUPIL_ID";
 inline constexpr char kPupilNameVariable[] = "MINATON_PUPIL_NAME";
-// The pupil the launcher named, or `otherwise`.
+// The pupil the launcher named, else the settings' pupil `otherwise`, else the computer
+// account's: a name or id the record could not keep is not used, and said in the problems file.
 PupilOnTrip PupilFromLauncher(const QString& otherwise);
 
 class TripRecorder : public TripLog {
