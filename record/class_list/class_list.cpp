@@ -98,13 +98,13 @@ const ClassPupil* PupilWithId(const std::vector<ClassPupil>& list, const QString
 }
 
 QString WhyNotKept(const ClassPupil& pupil) {
-    if (!FitsField(pupil.id, 1, 100)) {
+    if (!FitsField(pupil.id, 1, kLongestPupilText)) {
         return QStringLiteral("番号は 1〜100 文字で、制御文字なしにしてください");
     }
-    if (!FitsField(pupil.name, 1, 100, true)) {
+    if (!FitsField(pupil.name, 1, kLongestPupilText, true)) {
         return QStringLiteral("名前は 1〜100 文字で、制御文字なしにしてください");
     }
-    if (!FitsField(pupil.kana, 0, 100)) {
+    if (!FitsField(pupil.kana, 0, kLongestPupilText)) {
         return QStringLiteral("ふりがなは 100 文字までで、制御文字なしにしてください");
     }
     if (const PupilMark* mark = MarkNamed(pupil.mark); mark == nullptr || mark->key != pupil.mark) {

@@ -50,6 +50,9 @@ private:
 // The mark fewest pupils on the list have, the first of them in the catalogue's order.
 QString LeastUsedMark(const std::vector<ClassPupil>& list);
 
+// The longest name, reading or id of a pupil that is kept, here and on the server.
+inline constexpr qsizetype kLongestPupilText = 100;
+
 // The most pupils a class has on its tiles: a class, not a school.
 inline constexpr int kMostPupils = 200;
 

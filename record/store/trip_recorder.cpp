@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "record/bounds/kept_text.h"
+#include "record/class_list/class_list.h"
 #include "record/files/record_files.h"
 #include "record/files/record_problems.h"
 #include "record/store/pending_records.h"
@@ -24,11 +25,8 @@ QString NewId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 constexpr std::size_t kMostWaiting = 10000;
 constexpr auto kRetryAfter = std::chrono::milliseconds(250);
 
-// The longest pupil's name or class-list id the record keeps, as the class list does.
-constexpr qsizetype kLongestPupilField = 100;
-
 // Something that shows, no control: what the server takes as a pupil's name.
-bool IsKeptPupilName(const QString& name) { return FitsField(name, 1, kLongestPupilField, true); }
+bool IsKeptPupilName(const QString& name) { return FitsField(name, 1, kLongestPupilText, true); }
 
 }  // namespace
 
@@ -46,7 +44,7 @@ PupilOnTrip PupilFromLauncher(const QString& otherwise) {
     const QString id = qEnvironmentVariable(kPupilIdVariable);
     // A name without an id is no pupil of the list.
     if (!name.trimmed().isEmpty() && !id.isEmpty()) {
-        if (IsKeptPupilName(name) && FitsField(id, 1, kLongestPupilField)) {
+        if (IsKeptPupilName(name) && FitsField(id, 1, kLongestPupilText)) {
             return PupilOnTrip(VisiblyTrimmed(name), id);
         }
         // The server would refuse the trip for good; the value itself is not repeated.
