@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <iostream>
 #include <optional>
+#include <map>
 #include <set>
 
 #include "common/store.h"
@@ -71,24 +72,28 @@ bool Decode(const QByteArray& bytes, std::vector<TripStart>* trips, std::vector<
 QString WhyRowsRefused(const RecordStore& store, const std::vector<TripStart>& trips,
                        const std::vector<EventRow>& events) {
     std::set<QString> ids;
-    std::set<QString> tripsHere;
     std::set<std::pair<QString, int>> numbers;
+    // Each trip an event names: whether the record has it already, asked once a trip.
+    std::map<QString, bool> inRecord;
     for (const TripStart& trip : trips) {
         if (QString why = WhyTripRefused(trip); !why.isEmpty()) return why;
         if (!ids.insert(trip.id).second) return QStringLiteral("an id twice");
-        tripsHere.insert(trip.id);
+        inRecord.emplace(trip.id, store.KnowsTrip(trip.id));
     }
     for (const EventRow& event : events) {
         if (QString why = WhyEventRefused(event); !why.isEmpty()) return why;
         if (!ids.insert(event.id).second) return QStringLiteral("an id twice");
-        if (!numbers.emplace(event.tripId, event.sequence).second || store.NumberTaken(event)) {
-            return QStringLiteral("an event's number twice");
-        }
-        if (tripsHere.count(event.tripId) == 0) {
+        auto trip = inRecord.find(event.tripId);
+        if (trip == inRecord.end()) {
             if (!store.KnowsTrip(event.tripId)) {
                 return QStringLiteral("an event of a trip the record does not have");
             }
-            tripsHere.insert(event.tripId);  // asked once a trip
+            trip = inRecord.emplace(event.tripId, true).first;
+        }
+        // Only a trip the record has may hold the number already.
+        if (!numbers.emplace(event.tripId, event.sequence).second ||
+            (trip->second && store.NumberTaken(event))) {
+            return QStringLiteral("an event's number twice");
         }
     }
     return {};

@@ -135,7 +135,11 @@ QString TripRecorder::WriteOne(const Job& job) {
                 store_ = std::make_unique<RecordStore>(
                     path_, checked_ ? RecordStore::Check::None : RecordStore::Check::Daily);
                 checked_ = true;
-                MergePending(*store_, path_);
+                // Stopped at once when the trip ends: what is left waits for the next program.
+                MergePending(*store_, path_, [this] {
+                    std::lock_guard lock(mutex_);
+                    return !stopping_;
+                });
             }
             if (const auto* trip = std::get_if<TripStart>(&job)) {
                 store_->AddTrip(*trip);

@@ -26,6 +26,34 @@ signal_mid_trip() {
     fail "the trip's end: $(events_of_last_trip)"
 }
 
+# A 28 MB pending file is being taken in as the shop is told to end: it ends within a second,
+# the file left whole for the next program and the trip's end kept.
+signal_while_merging() {
+  /usr/bin/python3 - "$WORK/learning-record-pending-large.json" <<'PY'
+import datetime, json, sys, uuid
+now = datetime.datetime.now().astimezone().isoformat(timespec="milliseconds")
+trips, events = [], []
+for _ in range(40):
+    trip = str(uuid.uuid4())
+    trips.append({"id": trip, "pupil": "はなこ", "computer": "pc1", "shop": "grocer", "started": now})
+    events += [{"id": str(uuid.uuid4()), "trip": trip, "sequence": n, "at": now,
+                "kind": "budget-refused", "detail": {"typed": "x" * 150}} for n in range(1, 2001)]
+with open(sys.argv[1], "w") as out:
+    json.dump({"trips": trips, "events": events}, out)
+PY
+  (cd "$WORK" && exec env --default-signal "$APP_DIR/grocer") 2>>"$LOG" &
+  local shop=$!
+  set_budget "$shop" 1000 くだもの
+  kill -TERM "$shop"
+  ends_within "$shop" 1000
+  [ -f "$WORK/learning-record-pending-large.json" ] ||
+    [ "$(query "SELECT count(*) FROM events WHERE kind = 'budget-refused'")" = 80000 ] ||
+    fail "the large file was neither left whole nor taken in"
+  grep -lq '"kind":"trip-ended"' "$WORK"/learning-record-pending-*.json 2>/dev/null ||
+    [ "$(last_event)" = 'trip-ended|{"complete":false,"how":"プログラムの終了"}' ] ||
+    fail "the trip's end was lost"
+}
+
 # Another program holds the record (BEGIN EXCLUSIVE) as the pupil presses 終わり.
 locked_at_the_end() {
   reset_family ""
@@ -161,6 +189,7 @@ on_a_small_disk() {
 }
 
 run_case "SIGTERM in the middle of a trip writes its end" signal_mid_trip
+run_case "SIGTERM while a large pending file is taken in" signal_while_merging
 run_case "a lock held at the trip's end" locked_at_the_end
 run_case "a pipe for the journal" pipe_for_the_journal
 run_case "the record a link to a database elsewhere" linked_record
