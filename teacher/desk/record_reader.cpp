@@ -47,6 +47,7 @@ public:
     }
 
     void Run(const std::function<void(TeacherRecord&)>& job) { job(record_); }
+    void EndSoon() { record_.EndSoon(); }
 
     void Look() {
         RecordNews news;
@@ -138,6 +139,7 @@ RecordReader::RecordReader(const ClassSettings& settings,
 }
 
 RecordReader::~RecordReader() {
+    worker_->EndSoon();
     thread_.quit();
     thread_.wait();
 }

@@ -130,7 +130,7 @@ auto TeacherRecord::Reading(Read read) {
             if (!local_) {
                 local_ = std::make_unique<RecordStore>(kRecordFile);
                 // What a shop could not write as it ended is shown with the rest.
-                MergePending(*local_, kRecordFile);
+                MergePending(*local_, kRecordFile, [this] { return !ending_; });
             }
         } else if (!server_) {
             server_ = std::make_unique<SchoolServer>(service_);

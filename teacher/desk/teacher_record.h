@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <map>
@@ -27,6 +28,8 @@ public:
     ~TeacherRecord();
 
     bool FromServer() const { return !service_.isEmpty(); }
+    // Asked from any thread as the program ends: a merge of pending files stops at once.
+    void EndSoon() { ending_ = true; }
     // For the teacher: "この計算機の記録" or the server's service.
     QString Where() const;
 
@@ -78,6 +81,7 @@ private:
 
     const QString service_;
     const bool sendsToServer_;
+    std::atomic<bool> ending_{false};
     std::unique_ptr<RecordStore> local_;
     std::unique_ptr<SchoolServer> server_;
 };
