@@ -8,8 +8,8 @@
 #include <QJsonObject>
 #include <QUuid>
 #include <iostream>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "common/store.h"
