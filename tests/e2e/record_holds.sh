@@ -6,6 +6,9 @@ source "$(dirname "$0")/lib.sh"
 source "$E2E/cases.sh"
 start_display
 
+# The layout this build's programs make.
+RECORD_VERSION=5
+
 now() { date --iso-8601=ns | sed 's/,\([0-9]\{3\}\)[0-9]*/.\1/'; }
 uuid() { cat /proc/sys/kernel/random/uuid; }
 
@@ -71,7 +74,8 @@ every_program_opens_it() {
   window_of "$started" "$LOBBY" >/dev/null
   sleep 1
   kill -0 "$started" || fail "the launcher ended"
-  [ "$(query "PRAGMA user_version")" = 4 ] || fail "the record's version: $(query "PRAGMA user_version")"
+  [ "$(query "PRAGMA user_version")" = "$RECORD_VERSION" ] ||
+    fail "the record's version: $(query "PRAGMA user_version")"
 }
 
 negative_version() {
