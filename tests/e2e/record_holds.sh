@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One bad file or one odd record never stops the learning record: a pending file the record
-# cannot take is set aside whole and the files after it go in; a record whose version says
-# anything at all is opened by every program, or moved aside when its tables are another's.
+# cannot take is set aside whole and the files after it go in; a class list of a whole school
+# is refused at once; a record whose version says anything at all is opened by every program,
+# or moved aside when its tables are another's.
 source "$(dirname "$0")/lib.sh"
 source "$E2E/cases.sh"
 start_display
@@ -108,7 +109,22 @@ another_programs_table() {
   kill -0 "$started" || fail "the shop ended"
 }
 
+# A whole school's list, or one pupil more than a class has: refused whole, nothing changed.
+a_school_for_a_class() {
+  { echo 名前; seq -f 'P%g' 1 100000; } >"$RUN/school.csv"
+  { echo 名前; seq -f 'P%g' 1 201; } >"$RUN/too-many.csv"
+  local file said
+  for file in school too-many; do
+    said=$(cd "$WORK" && timeout 20 "$APP_DIR/teacher" --import-class "$RUN/$file.csv" 2>&1) &&
+      fail "$file.csv was taken in: $said"
+    [[ "$said" == *"行が多すぎます"* || "$said" == *"200 人まで"* ]] || fail "$file.csv: $said"
+  done
+  [ ! -e "$record" ] || [ "$(query "SELECT count(*) FROM class_pupils")" = 0 ] ||
+    fail "pupils were kept"
+}
+
 run_case "a pending file the record cannot take" a_bad_file_before_a_good_one
+run_case "a class list of a whole school" a_school_for_a_class
 run_case "a record of version -1" negative_version
 run_case "a record restored from a dump" restored_from_a_dump
 run_case "a record of this version marked as version 2" marked_older_than_it_is

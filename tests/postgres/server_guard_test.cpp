@@ -251,10 +251,15 @@ TEST_F(ServerGuardTest, ForgedOrOutOfRangeRowsAreRefusedAndValidOnesTaken) {
     };
     // A count may be typed with a fraction: the register rounds the difference to the yen.
     const Refusal taken = pupils.Send(
-        {trip}, {eventOf(1, QStringLiteral("budget-set"), QStringLiteral(R"({"budget":1000})")),
-                 eventOf(2, QStringLiteral("payment"), Payment("10", 240, "not-enough", 0)),
-                 eventOf(3, QStringLiteral("payment"), Payment("240.4", 240, "exact", 0)),
-                 eventOf(4, QStringLiteral("payment"), Payment("1000", 240, "change", 760))});
+        {trip},
+        {eventOf(1, QStringLiteral("budget-set"), QStringLiteral(R"({"budget":1000})")),
+         eventOf(2, QStringLiteral("payment"), Payment("10", 240, "not-enough", 0)),
+         eventOf(3, QStringLiteral("payment"), Payment("240.4", 240, "exact", 0)),
+         eventOf(4, QStringLiteral("payment"), Payment("1000", 240, "change", 760)),
+         eventOf(5, QStringLiteral("errand-checked"),
+                 QStringLiteral(R"({"card":"c1","name":"ゆうはん","matched":false,)"
+                                R"("items":[{"item":"りんご","wanted":2,"bought":1}],)"
+                                R"("extras":[{"item":"みかん","wanted":0,"bought":3}]})"))});
     ASSERT_TRUE(taken.state.empty()) << taken.message.toStdString();
 
     struct TripCase {
@@ -292,30 +297,45 @@ TEST_F(ServerGuardTest, ForgedOrOutOfRangeRowsAreRefusedAndValidOnesTaken) {
     };
     const EventCase eventCases[] = {
         {"an exact payment of 10 yen for a bill of 240",
-         eventOf(5, QStringLiteral("payment"), Payment("10", 240, "exact", 0)), "detail"},
+         eventOf(6, QStringLiteral("payment"), Payment("10", 240, "exact", 0)), "detail"},
         {"change that does not add up",
-         eventOf(5, QStringLiteral("payment"), Payment("1000", 240, "change", 700)), "detail"},
+         eventOf(6, QStringLiteral("payment"), Payment("1000", 240, "change", 700)), "detail"},
         {"enough money called not enough",
-         eventOf(5, QStringLiteral("payment"), Payment("1000", 240, "not-enough", 0)), "detail"},
+         eventOf(6, QStringLiteral("payment"), Payment("1000", 240, "not-enough", 0)), "detail"},
         {"a payment without its bill",
-         eventOf(5, QStringLiteral("payment"),
+         eventOf(6, QStringLiteral("payment"),
                  QStringLiteral(R"({"handed":240,"outcome":"exact","change":0})")),
          "detail"},
-        {"a 10 MB kind", eventOf(5, QString(10 * 1024 * 1024, QChar(u'x')), QStringLiteral("{}")),
+        {"a 10 MB kind", eventOf(6, QString(10 * 1024 * 1024, QChar(u'x')), QStringLiteral("{}")),
          "kind"},
-        {"a kind of no event", eventOf(5, QStringLiteral("teleport"), QStringLiteral("{}")),
+        {"a kind of no event", eventOf(6, QStringLiteral("teleport"), QStringLiteral("{}")),
          "kind"},
         {"a detail over 64 KiB",
-         eventOf(5, QStringLiteral("budget-refused"),
+         eventOf(6, QStringLiteral("budget-refused"),
                  QStringLiteral(R"({"typed":"%1"})").arg(QString(65536, QChar(u'9')))),
          "detail"},
-        {"a detail that is no object", eventOf(5, QStringLiteral("budget-set"), "[1000]"),
+        {"a detail that is no object", eventOf(6, QStringLiteral("budget-set"), "[1000]"),
+         "detail"},
+        {"an errand check without its lines",
+         eventOf(6, QStringLiteral("errand-checked"),
+                 QStringLiteral(R"({"card":"c1","name":"ゆうはん","matched":true})")),
+         "detail"},
+        {"an errand check of a count that is no number",
+         eventOf(
+             6, QStringLiteral("errand-checked"),
+             QStringLiteral(R"({"card":"c1","name":"ゆうはん","matched":false,)"
+                            R"("items":[{"item":"りんご","wanted":"2","bought":1}],"extras":[]})")),
+         "detail"},
+        {"an errand check naming a card with a line break",
+         eventOf(6, QStringLiteral("errand-checked"),
+                 QStringLiteral(R"({"card":"c\n1","name":"ゆうはん","matched":true,)"
+                                R"("items":[],"extras":[]})")),
          "detail"},
         {"sequence 0", eventOf(0, QStringLiteral("budget-set"), "{}"), "sequence"},
         {"sequence 100001", eventOf(100001, QStringLiteral("budget-set"), "{}"), "sequence"},
         {"infinity",
          [&eventOf] {
-             Event event = eventOf(5, QStringLiteral("trip-ended"), "{}");
+             Event event = eventOf(6, QStringLiteral("trip-ended"), "{}");
              event.at = QStringLiteral("infinity");
              return event;
          }(),
@@ -328,7 +348,7 @@ TEST_F(ServerGuardTest, ForgedOrOutOfRangeRowsAreRefusedAndValidOnesTaken) {
             << forged.what << ": " << refusal.message.toStdString();
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM trips")), 1);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM events")), 4);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM events")), 5);
 }
 
 TEST_F(ServerGuardTest, APupilsLoginCannotFloodTheServer) {
