@@ -49,17 +49,35 @@ QByteArray Encode(const std::vector<TripStart>& trips, const std::vector<EventRo
 
 // The rows of a pending file, each complete; false when the file is no such file or a row lacks
 // a field.
-bool Decode(const QByteArray& bytes, std::vector<TripStart>* trips, std::vector<EventRow>* events) {
+// Asks now and then whether to go on, and stops the merge when told: a program told to end is
+// not held by a large file.
+class Asking {
+public:
+    struct Stopped {};
+    explicit Asking(const std::function<bool()>& more) : more_(more) {}
+    void GoOn() {
+        if (more_ && ++rows_ % 256 == 0 && !more_()) throw Stopped{};
+    }
+
+private:
+    const std::function<bool()>& more_;
+    int rows_ = 0;
+};
+
+bool Decode(const QByteArray& bytes, std::vector<TripStart>* trips, std::vector<EventRow>* events,
+            Asking& asking) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return false;
     const QJsonObject root = document.object();
     for (const QJsonValue& value : root.value(QStringLiteral("trips")).toArray()) {
+        asking.GoOn();
         std::optional<TripStart> trip = RowOf(TripColumns(), value.toObject());
         if (!trip) return false;
         trips->push_back(std::move(*trip));
     }
     for (const QJsonValue& value : root.value(QStringLiteral("events")).toArray()) {
+        asking.GoOn();
         std::optional<EventRow> event = RowOf(EventColumns(), value.toObject());
         if (!event) return false;
         events->push_back(std::move(*event));
@@ -70,7 +88,7 @@ bool Decode(const QByteArray& bytes, std::vector<TripStart>* trips, std::vector<
 // Why the rows of a file cannot be taken in as they are; empty when they can. Every row is held
 // to what the server takes, so that none waits unsent for good.
 QString WhyRowsRefused(const RecordStore& store, const std::vector<TripStart>& trips,
-                       const std::vector<EventRow>& events) {
+                       const std::vector<EventRow>& events, Asking& asking) {
     std::set<QString> ids;
     std::set<std::pair<QString, int>> numbers;
     // Each trip an event names: whether the record has it already, asked once a trip.
@@ -81,6 +99,7 @@ QString WhyRowsRefused(const RecordStore& store, const std::vector<TripStart>& t
         inRecord.emplace(trip.id, store.KnowsTrip(trip.id));
     }
     for (const EventRow& event : events) {
+        asking.GoOn();
         if (QString why = WhyEventRefused(event); !why.isEmpty()) return why;
         if (!ids.insert(event.id).second) return QStringLiteral("an id twice");
         auto trip = inRecord.find(event.tripId);
@@ -140,12 +159,17 @@ int MergePending(RecordStore& store, const QString& record, const std::function<
         QString problem;
         std::vector<TripStart> trips;
         std::vector<EventRow> events;
-        if (!ReadWhole(path, kMostPendingBytes, &bytes, &problem)) {
-            if (!QFile::exists(path)) continue;  // taken in by another program meanwhile
-        } else if (!Decode(bytes, &trips, &events)) {
-            problem = QStringLiteral("not a file of waiting records");
-        } else {
-            problem = WhyRowsRefused(store, trips, events);
+        Asking asking(more);
+        try {
+            if (!ReadWhole(path, kMostPendingBytes, &bytes, &problem)) {
+                if (!QFile::exists(path)) continue;  // taken in by another program meanwhile
+            } else if (!Decode(bytes, &trips, &events, asking)) {
+                problem = QStringLiteral("not a file of waiting records");
+            } else {
+                problem = WhyRowsRefused(store, trips, events, asking);
+            }
+        } catch (const Asking::Stopped&) {
+            break;  // left whole for the next program
         }
         if (!problem.isEmpty()) {
             SetAside(path, problem);

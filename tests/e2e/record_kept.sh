@@ -29,6 +29,7 @@ signal_mid_trip() {
 # A 28 MB pending file is being taken in as the shop is told to end: it ends within a second,
 # the file left whole for the next program and the trip's end kept.
 signal_while_merging() {
+  reset_family ""
   /usr/bin/python3 - "$WORK/learning-record-pending-large.json" <<'PY'
 import datetime, json, sys, uuid
 now = datetime.datetime.now().astimezone().isoformat(timespec="milliseconds")
