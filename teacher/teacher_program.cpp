@@ -27,6 +27,17 @@ int Fail(const QString& problem) {
 
 // What a use case of the desk came to, on the command line: `done` on standard output, or the
 // problem on standard error and exit code 1.
+// What the command line was given.
+struct CommandLine {
+    int (*command)(const CommandLine&) = nullptr;
+    QString file;
+    QString rosterClass;  // --class
+    QString pinFile;
+    bool help = false;
+    bool wrong = false;   // an option twice, or without its file
+    bool others = false;  // arguments for the window's toolkit, perhaps
+};
+
 int Report(const DeskOutcome& outcome, const QString& done, const QString& refusedAbout = {}) {
     if (!outcome.failure.isEmpty()) return Fail(outcome.failure);
     if (!outcome.refused.isEmpty()) return Fail(refusedAbout + outcome.refused);
@@ -34,7 +45,8 @@ int Report(const DeskOutcome& outcome, const QString& done, const QString& refus
     return 0;
 }
 
-int ExportCsv(const QString& path) {
+int ExportCsv(const CommandLine& line) {
+    const QString& path = line.file;
     TeacherDesk desk(LoadClassSettings());
     int exit = 1;
     desk.ExportCsv(path, std::nullopt, [&](const DeskOutcome& outcome) {
@@ -46,35 +58,45 @@ int ExportCsv(const QString& path) {
 
 // The file at `path` taken in by `import`, all or nothing. `same` says that nothing changed
 // (%1 the file, %2 where it is kept), `changed` how much did (%1 the file, %2 how many, %3 where).
-using Import = void (TeacherDesk::*)(const QString& path, TeacherDesk::Done done);
-int ImportFile(const QString& path, Import import, const QString& same, const QString& changed) {
+using Import = std::function<void(TeacherDesk& desk, TeacherDesk::Done done)>;
+int ImportFile(const QString& path, const Import& import, const QString& same,
+               const QString& changed) {
     TeacherDesk desk(LoadClassSettings());
     int exit = 1;
-    (desk.*import)(path, [&](const DeskOutcome& outcome) {
-        exit = Report(outcome,
-                      outcome.count == 0 ? QString(same).arg(path, desk.Where())
-                                         : QString(changed).arg(
-                                               path, QString::number(outcome.count), desk.Where()),
-                      path + QStringLiteral(": "));
-    });
-    return exit;
-}
+    import(desk, [&](const DeskOutcome& outcome) {
+        const QString what =
+            outcome.taken.isEmpty() ? path : QStringLiteral("%1（学級「%2」）").arg(path, outcome.taken);
+    exit = Report(outcome,
+                  outcome.count == 0
+                      ? QString(same).arg(what, desk.Where())
+                      : QString(changed).arg(what, QString::number(outcome.count), desk.Where()),
+                  path + QStringLiteral(": "));
+});
+return exit;
+}  // namespace
 
-int ImportClass(const QString& path) {
+int ImportClass(const CommandLine& line) {
     return ImportFile(
-        path, &TeacherDesk::ImportClassList,
+        line.file,
+        [&](TeacherDesk& desk, TeacherDesk::Done done) {
+            desk.ImportClassList(line.file, line.rosterClass, std::move(done));
+        },
         QStringLiteral("%1: 学級名簿はこのファイルのとおりでした。何も変えていません（%2）"),
         QStringLiteral("%1: 学級名簿の %2 人を加えたり変えたりしました（%3）"));
 }
 
-int ImportErrands(const QString& path) {
+int ImportErrands(const CommandLine& line) {
     return ImportFile(
-        path, &TeacherDesk::ImportErrandCards,
+        line.file,
+        [&](TeacherDesk& desk, TeacherDesk::Done done) {
+            desk.ImportErrandCards(line.file, std::move(done));
+        },
         QStringLiteral("%1: おつかいメモはこのファイルのとおりでした。何も変えていません（%2）"),
         QStringLiteral("%1: おつかいメモ %2 枚を学級に渡しました（%3）"));
 }
 
-int ExportLearningLogs(const QString& path) {
+int ExportLearningLogs(const CommandLine& line) {
+    const QString& path = line.file;
     TeacherDesk desk(LoadClassSettings());
     if (!IsHomePage(desk.Settings().homePage)) {
         return Fail(
@@ -91,7 +113,7 @@ int ExportLearningLogs(const QString& path) {
 
 constexpr char kUsage[] =
     "usage: teacher [--pin-file FILE] [--export-csv FILE | --export-xapi FILE | "
-    "--import-class FILE | --import-errands FILE]";
+    "--import-class FILE [--class CLASS] | --import-errands FILE]";
 
 int Usage() {
     std::cerr << kUsage << std::endl;
@@ -99,21 +121,12 @@ int Usage() {
 }
 
 // The commands that run without a window, each with a file.
-using Command = int (*)(const QString&);
+using Command = int (*)(const CommandLine&);
 const std::vector<std::pair<const char*, Command>> kCommands = {
     {"--export-csv", ExportCsv},
     {"--export-xapi", ExportLearningLogs},
     {"--import-class", ImportClass},
     {"--import-errands", ImportErrands},
-};
-
-struct CommandLine {
-    Command command = nullptr;
-    QString file;
-    QString pinFile;
-    bool help = false;
-    bool wrong = false;   // an option twice, or without its file
-    bool others = false;  // arguments for the window's toolkit, perhaps
 };
 
 CommandLine Parse(int argc, char** argv) {
@@ -133,6 +146,10 @@ CommandLine Parse(int argc, char** argv) {
             if (!value(i, line.pinFile)) line.wrong = true;
             continue;
         }
+        if (argument == QLatin1String("--class")) {
+            if (!value(i, line.rosterClass)) line.wrong = true;
+            continue;
+        }
         bool known = false;
         for (const auto& [option, run] : kCommands) {
             if (argument != QLatin1String(option)) continue;
@@ -145,7 +162,7 @@ CommandLine Parse(int argc, char** argv) {
     return line;
 }
 
-}  // namespace
+}  // namespace minaton
 
 int RunTeacher(int argc, char** argv) {
     const CommandLine line = Parse(argc, argv);
@@ -153,7 +170,8 @@ int RunTeacher(int argc, char** argv) {
         std::cout << kUsage << std::endl;
         return 0;
     }
-    if (line.wrong) return Usage();
+    // A class is chosen out of a school's roster only.
+    if (line.wrong || (!line.rosterClass.isEmpty() && line.command != ImportClass)) return Usage();
     if (line.command != nullptr) {
         if (line.others) return Usage();
         QCoreApplication application(argc, argv);
@@ -162,7 +180,7 @@ int RunTeacher(int argc, char** argv) {
             !refused.isEmpty()) {
             return Fail(refused);
         }
-        return line.command(line.file);
+        return line.command(line);
     }
     // The window asks for the PIN itself.
     if (!line.pinFile.isEmpty()) return Usage();

@@ -1,6 +1,6 @@
-// A class list taken in from a file: a school's roster in OneRoster's users.csv (the Japan
-// profile's kana columns read where present), or a list a teacher typed into a spreadsheet
-// (「名前,ふりがな[,しるし]」), in UTF-8 with or without a byte-order mark or in Shift-JIS.
+// A class list taken in from a file a teacher typed into a spreadsheet
+// (「名前,ふりがな[,しるし]」), in UTF-8 with or without a byte-order mark or in Shift-JIS; and
+// taking what such a file or a school's roster lists into the class list.
 #pragma once
 
 #include <QByteArray>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "record/class_list/class_list.h"
+#include "record/class_list/csv_rows.h"
 
 namespace minaton {
 
@@ -28,19 +29,14 @@ struct ClassFile {
     QString problem;  // for the teacher, naming the line; empty when the file was read
 };
 
-// The files' text: UTF-8 (a byte-order mark dropped) when it is valid UTF-8, else Shift-JIS;
-// nothing when it is neither.
-std::optional<QString> ClassFileText(const QByteArray& bytes);
-
-// The rows of CSV text, quotes and doubled quotes as spreadsheets write them; blank lines
-// skipped. `lines` gets each row's line number.
-std::vector<QStringList> CsvRows(const QString& text, std::vector<int>* lines = nullptr);
-
-// The pupils of a file's bytes. A roster without a role column names its students in
-// `roles` (its roles.csv), when given.
-ClassFile ParseClassFile(const QByteArray& bytes, const std::optional<QByteArray>& roles = {});
-// The file at `path`, with roles.csv beside it when it is a roster that needs one.
+// The pupils of a teacher's list in a file's bytes; a school's roster is read by
+// school_roster.h.
+ClassFile ParseClassFile(const QByteArray& bytes);
 ClassFile ReadClassFile(const QString& path);
+
+// Why pupils read from a file cannot be kept: one whose name or reading cannot, none on the
+// tiles, or more than a class. Empty when they can.
+QString WhyListedNotKept(const std::vector<ListedPupil>& pupils);
 
 // The pupils to save so that `list` takes in `listed`: a roster's pupil by their id, a
 // teacher's by name and reading; new ones after the rest with the first mark no one has (or

@@ -53,6 +53,13 @@ bool ReadAt(int fd, qint64 offset, qint64 count, QByteArray* bytes) {
 
 }  // namespace
 
+int OpenPlainFile(const QString& path, qint64* size, QString* problem) {
+    struct stat info {};
+    const int fd = OpenPlainFile(path, &info, problem);
+    if (fd >= 0) *size = info.st_size;
+    return fd;
+}
+
 QString WhyNotPlainFile(const QString& path) {
     struct stat info {};
     if (::lstat(Encoded(path).constData(), &info) != 0) {

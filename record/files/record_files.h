@@ -29,6 +29,10 @@ bool RoomFor(const QString& path);
 // never waiting on a pipe. Empty when there is no such file.
 QByteArray ReadTail(const QString& path, qint64 most);
 
+// The regular file at `path` opened to read (no link followed, never waiting on a pipe), with its
+// size; -1 with `problem` when it is something else, and -1 alone when it is absent.
+int OpenPlainFile(const QString& path, qint64* size, QString* problem);
+
 // At most `most` bytes of the regular file at `path` (no link followed); false with `problem`
 // when it is not a regular file, is larger, or cannot be read.
 bool ReadWhole(const QString& path, qint64 most, QByteArray* bytes, QString* problem);

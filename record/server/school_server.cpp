@@ -370,6 +370,20 @@ void SchoolServer::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
     Writing([&](const QSqlDatabase& database) { WriteClassPupils(database, pupils, Fail); });
 }
 
+RosterMemory SchoolServer::Roster() const {
+    if (tables_ < kRosterSchemaVersion) return {};
+    return ReadRosterMemory(QSqlDatabase::database(connection_, false), "teacher_notes", Fail);
+}
+
+void SchoolServer::SaveClassPupils(const std::vector<ClassPupil>& pupils,
+                                   const RosterMemory& roster) {
+    NeedTables(kRosterSchemaVersion, "school roster");
+    Writing([&](const QSqlDatabase& database) {
+        WriteClassPupils(database, pupils, Fail);
+        WriteRosterMemory(database, "teacher_notes", roster, Fail);
+    });
+}
+
 std::vector<ErrandCard> SchoolServer::ErrandCards() const {
     if (tables_ < kPracticeSchemaVersion) return {};
     return ReadErrandCards(QSqlDatabase::database(connection_, false), Fail);

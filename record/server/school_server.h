@@ -21,6 +21,7 @@ namespace minaton {
 inline constexpr int kServerSchemaVersion = 2;
 inline constexpr int kClassListSchemaVersion = 3;
 inline constexpr int kPracticeSchemaVersion = 4;  // errand cards and register levels
+inline constexpr int kRosterSchemaVersion = 6;    // the teacher's notes of the school's roster
 
 // Whether `service` can only name a service (letters, digits, "-", "_", "."), and never add
 // other connection settings.
@@ -69,6 +70,10 @@ public:
     // kept by the teachers' (not in such tables). Throw RecordFailure.
     std::vector<ClassPupil> ClassPupils() const override;
     void SaveClassPupils(const std::vector<ClassPupil>& pupils) override;
+    // Known to the teacher's role alone (nothing from tables older than kRosterSchemaVersion).
+    RosterMemory Roster() const override;
+    void SaveClassPupils(const std::vector<ClassPupil>& pupils,
+                         const RosterMemory& roster) override;
     // The errand cards and register levels, likewise (none from tables older than
     // kPracticeSchemaVersion). Throw RecordFailure.
     std::vector<ErrandCard> ErrandCards() const override;

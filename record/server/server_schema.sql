@@ -1,4 +1,4 @@
--- The learning record on a school server (PostgreSQL), schema version 5. Run as the database's
+-- The learning record on a school server (PostgreSQL), schema version 6. Run as the database's
 -- owner, on a new database or on one made by an earlier version (its rows are kept; running it
 -- again changes nothing):
 --   psql -d minaton -f server_schema.sql
@@ -47,8 +47,8 @@ BEGIN
     ELSE
         current_version := 0;
     END IF;
-    IF current_version > 5 THEN
-        RAISE EXCEPTION 'this database has schema version %, newer than this script''s 5',
+    IF current_version > 6 THEN
+        RAISE EXCEPTION 'this database has schema version %, newer than this script''s 6',
             current_version;
     END IF;
 
@@ -152,6 +152,16 @@ BEGIN
             SELECT trip_id, count(*), sum(octet_length(detail::text)) FROM events GROUP BY trip_id;
         CREATE INDEX trips_by_computer ON trips (login, computer, received_at);
         UPDATE minaton_schema SET version = 5;
+    END IF;
+
+    IF current_version < 6 THEN
+        -- What the teacher's program knows between two imports of the school's roster: the
+        -- class chosen and who was in it, which a delta of the roster does not repeat.
+        CREATE TABLE teacher_notes (
+            key text PRIMARY KEY CHECK (length(key) BETWEEN 1 AND 100),
+            value text NOT NULL CHECK (octet_length(value) <= 1048576)
+        );
+        UPDATE minaton_schema SET version = 6;
     END IF;
 END
 $$;
@@ -615,7 +625,7 @@ CREATE POLICY teachers_delete ON events FOR DELETE TO minaton_teachers USING (tr
 
 -- Every right is given afresh, so that a database of an earlier version ends up with these alone.
 REVOKE ALL ON trips, events, deletions, deleted_trips, minaton_schema, trips_on_server_clock,
-    events_on_server_clock, class_pupils, errand_cards, register_levels, trip_sizes
+    events_on_server_clock, class_pupils, errand_cards, register_levels, trip_sizes, teacher_notes
     FROM PUBLIC, minaton_pupils, minaton_teachers, minaton_computers;
 REVOKE ALL ON SEQUENCE deletions_id_seq FROM PUBLIC, minaton_pupils, minaton_teachers,
     minaton_computers;
@@ -644,5 +654,7 @@ GRANT INSERT, UPDATE ON class_pupils TO minaton_teachers;
 -- So is what the teacher sets for the practice; a card no longer given is withdrawn.
 GRANT SELECT ON errand_cards, register_levels TO minaton_pupils, minaton_teachers;
 GRANT INSERT, UPDATE ON errand_cards, register_levels TO minaton_teachers;
+-- The teacher's own notes are no computer's business.
+GRANT SELECT, INSERT, UPDATE ON teacher_notes TO minaton_teachers;
 
 COMMIT;

@@ -567,6 +567,20 @@ void RecordStore::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
     Keep(connection_, pupils, WriteClassPupils);
 }
 
+RosterMemory RecordStore::Roster() const {
+    return ReadRosterMemory(QSqlDatabase::database(connection_, false), "notes", Fail);
+}
+
+void RecordStore::SaveClassPupils(const std::vector<ClassPupil>& pupils,
+                                  const RosterMemory& roster) {
+    const QSqlDatabase database = QSqlDatabase::database(connection_, false);
+    Writing(database, [&] {
+        WriteClassPupils(database, pupils, Fail);
+        WriteRosterMemory(database, "notes", roster, Fail);
+        return 0;
+    });
+}
+
 void RecordStore::ReplaceClassPupils(const std::vector<ClassPupil>& pupils) {
     const QSqlDatabase database = QSqlDatabase::database(connection_, false);
     Writing(database, [&] {

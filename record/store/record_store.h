@@ -102,6 +102,9 @@ public:
     // RecordFailure.
     std::vector<ClassPupil> ClassPupils() const override;
     void SaveClassPupils(const std::vector<ClassPupil>& pupils) override;
+    RosterMemory Roster() const override;
+    void SaveClassPupils(const std::vector<ClassPupil>& pupils,
+                         const RosterMemory& roster) override;
     // The list made exactly `pupils` (the school server's, kept here for when it is away).
     void ReplaceClassPupils(const std::vector<ClassPupil>& pupils);
 

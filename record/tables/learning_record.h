@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "record/class_list/class_list.h"
+#include "record/class_list/school_roster.h"
 #include "record/practice/errand_cards.h"
 #include "record/trips/trip_record.h"
 
@@ -35,6 +36,11 @@ public:
     // The class list by position, and pupils added or changed in it, all or none.
     virtual std::vector<ClassPupil> ClassPupils() const = 0;
     virtual void SaveClassPupils(const std::vector<ClassPupil>& pupils) = 0;
+    // What is known of the school's roster the list was taken from, and pupils changed with
+    // what is known after, all or none.
+    virtual RosterMemory Roster() const = 0;
+    virtual void SaveClassPupils(const std::vector<ClassPupil>& pupils,
+                                 const RosterMemory& roster) = 0;
     // The teacher's errand cards and register levels, and those changed, all or none.
     virtual std::vector<ErrandCard> ErrandCards() const = 0;
     virtual std::vector<RegisterLevel> RegisterLevels() const = 0;

@@ -59,6 +59,8 @@ const Columns kClassPupils = {"id", "name", "kana", "mark", "photo", "position",
 const Columns kErrandCards = {"id",     "name",   "shop",     "items",
                               "budget", "pupils", "position", "withdrawn"};
 const Columns kRegisterLevels = {"pupil_id", "offered"};
+const Columns kNotes = {"key", "value"};
+const QString kRosterNote = QStringLiteral("school-roster");
 
 QString Joined(Columns columns) {
     QStringList names;
@@ -121,6 +123,18 @@ void WriteClassPupils(const QSqlDatabase& database, const std::vector<ClassPupil
     if (onTiles.next() && onTiles.value(0).toInt() > kMostPupils) {
         throw RecordRefused(WhyTooManyOnTheTiles(onTiles.value(0).toInt()).toStdString());
     }
+}
+
+RosterMemory ReadRosterMemory(const QSqlDatabase& database, const char* notes, SqlFailure fail) {
+    QSqlQuery note = RunStatement(
+        database, QStringLiteral("SELECT value FROM %1 WHERE key = ?").arg(QLatin1String(notes)),
+        {kRosterNote}, fail);
+    return note.next() ? RosterMemoryFrom(note.value(0).toString()) : RosterMemory{};
+}
+
+void WriteRosterMemory(const QSqlDatabase& database, const char* notes, const RosterMemory& memory,
+                       SqlFailure fail) {
+    Upsert(database, notes, kNotes, {kRosterNote, RosterMemoryText(memory)}, fail);
 }
 
 std::vector<ErrandCard> ReadErrandCards(const QSqlDatabase& database, SqlFailure fail) {

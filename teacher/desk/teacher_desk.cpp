@@ -253,8 +253,34 @@ void TeacherDesk::Import(const QString& path,
         std::move(done), [this, reread] { (this->*reread)(); });
 }
 
-void TeacherDesk::ImportClassList(const QString& path, Done done) {
-    Import(path, &TeacherRecord::ImportClass, std::move(done), &TeacherDesk::ReadClassList);
+void TeacherDesk::ImportClassList(const QString& path, const QString& rosterClass, Done done) {
+    Change(
+        [path, rosterClass](TeacherRecord& record) {
+            DeskOutcome outcome;
+            outcome.count = record.ImportClass(path, rosterClass, &outcome.refused, &outcome.taken);
+            return outcome;
+        },
+        std::move(done), [this] { ReadClassList(); });
+}
+
+void TeacherDesk::ReadRosterClasses(const QString& path,
+                                    std::function<void(const RosterChoice&)> done) {
+    Run<RosterChoice>(
+        [path](TeacherRecord& record) {
+            RosterChoice choice;
+            choice.outcome = Guarded(
+                [&](TeacherRecord& record) {
+                    DeskOutcome outcome;
+                    if (const std::optional<QString> folder = RosterFolderOf(path)) {
+                        choice.classes = RosterClasses(*folder, &outcome.refused);
+                        choice.chosenBefore = record.Roster().classId;
+                    }
+                    return outcome;
+                },
+                record);
+            return choice;
+        },
+        [done = std::move(done)](RosterChoice choice) { done(choice); });
 }
 
 void TeacherDesk::ImportErrandCards(const QString& path, Done done) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "record/class_list/class_list.h"
+#include "record/class_list/school_roster.h"
 #include "record/practice/errand_cards.h"
 #include "record/settings/class_settings.h"
 #include "teacher/desk/pupil_report.h"
@@ -30,10 +31,19 @@ struct DeskOutcome {
     std::size_t count = 0;
     QString refused;  // the file or the choice, in words; nothing was changed
     QString failure;  // the record failed, in technical words
+    QString taken;    // what was taken in, when a file holds more: a roster's class
     bool Done() const { return refused.isEmpty() && failure.isEmpty(); }
     // For the teacher: `done`, or the refusal after `refusedStem`, or the failure in the
     // teacher's words after `failedStem`.
     QString Said(const QString& done, const QString& refusedStem, const QString& failedStem) const;
+};
+
+// The classes of a school's roster for the teacher to choose from (none for a teacher's own
+// list), with the one chosen before.
+struct RosterChoice {
+    std::vector<RosterClass> classes;
+    QString chosenBefore;  // its sourcedId
+    DeskOutcome outcome;   // refused or failed when the roster could not be read
 };
 
 class TeacherDesk : public QObject {
@@ -79,7 +89,10 @@ public:
     void ExportReport(PupilReportInput input, const QString& path, Done done);
     // The whole record as learning logs; the school's home page names the activities.
     void ExportLearningLogs(const QString& path, Done done);
-    void ImportClassList(const QString& path, Done done);
+    // A teacher's list, or the class `rosterClass` (its sourcedId or title; empty: the class
+    // chosen before, or the only one) of the school's roster at `path`.
+    void ImportClassList(const QString& path, const QString& rosterClass, Done done);
+    void ReadRosterClasses(const QString& path, std::function<void(const RosterChoice&)> done);
     void ImportErrandCards(const QString& path, Done done);
     // Every trip of the pupil, under their present name or one they were recorded under.
     void DeletePupil(const QString& pupil, Done done);

@@ -12,6 +12,7 @@
 
 #include "common/store.h"
 #include "record/class_list/class_import.h"
+#include "record/class_list/school_roster.h"
 #include "record/practice/errand_import.h"
 #include "record/store/pending_records.h"
 #include "record/store/record_store.h"
@@ -192,30 +193,53 @@ std::vector<ClassPupil> TeacherRecord::ClassPupils() {
     return Reading([](LearningRecord& record) { return record.ClassPupils(); });
 }
 
-template <typename Row>
-void TeacherRecord::Keeping(const std::vector<Row>& rows,
-                            void (LearningRecord::*keep)(const std::vector<Row>&)) {
+template <typename Keep>
+void TeacherRecord::Keeping(const Keep& keep) {
     // The first list or card kept on a computer starts its record.
     if (!FromServer() && !local_) local_ = std::make_unique<RecordStore>(kRecordFile);
     Reading([&](LearningRecord& record) {
-        (record.*keep)(rows);
+        keep(record);
         return 0;
     });
 }
 
 void TeacherRecord::SaveClassPupils(const std::vector<ClassPupil>& pupils) {
-    Keeping(pupils, &LearningRecord::SaveClassPupils);
+    Keeping([&](LearningRecord& record) { record.SaveClassPupils(pupils); });
 }
 
-std::size_t TeacherRecord::ImportClass(const QString& path, QString* problem) {
-    const ClassFile file = ReadClassFile(path);
-    if (!file.problem.isEmpty()) {
-        *problem = file.problem;
-        return 0;
-    }
+RosterMemory TeacherRecord::Roster() {
+    return Reading([](LearningRecord& record) { return record.Roster(); });
+}
+
+std::size_t TeacherRecord::ImportClass(const QString& path, const QString& wanted, QString* problem,
+                                       QString* taken) {
     std::vector<ClassPupil> list = ClassPupils();
+    std::vector<ListedPupil> listed;
+    std::optional<RosterMemory> roster;
+    const RosterMemory before = Roster();
+    if (const std::optional<QString> folder = RosterFolderOf(path)) {
+        RosterImport read = ReadRoster(*folder, wanted, list, before);
+        if (!read.problem.isEmpty()) {
+            *problem = read.problem;
+            return 0;
+        }
+        listed = std::move(read.pupils);
+        *taken = read.memory.classTitle;
+        roster = std::move(read.memory);
+    } else {
+        if (!wanted.isEmpty()) {
+            *problem = QStringLiteral("学級を選べるのは、学校の名簿（OneRoster）のときだけです");
+            return 0;
+        }
+        ClassFile file = ReadClassFile(path);
+        if (!file.problem.isEmpty()) {
+            *problem = file.problem;
+            return 0;
+        }
+        listed = std::move(file.pupils);
+    }
     const std::vector<ClassPupil> changed = MergeIntoClass(
-        list, file.pupils, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+        list, listed, [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
     // As the list would be: refused whole before anything is kept.
     for (const ClassPupil& pupil : changed) {
         const auto kept = std::find_if(list.begin(), list.end(),
@@ -230,7 +254,11 @@ std::size_t TeacherRecord::ImportClass(const QString& path, QString* problem) {
         *problem = why;
         return 0;
     }
-    if (!changed.empty()) SaveClassPupils(changed);
+    if (roster && *roster != before) {
+        Keeping([&](LearningRecord& record) { record.SaveClassPupils(changed, *roster); });
+    } else if (!changed.empty()) {
+        SaveClassPupils(changed);
+    }
     return changed.size();
 }
 
@@ -239,7 +267,7 @@ std::vector<ErrandCard> TeacherRecord::ErrandCards() {
 }
 
 void TeacherRecord::SaveErrandCards(const std::vector<ErrandCard>& cards) {
-    Keeping(cards, &LearningRecord::SaveErrandCards);
+    Keeping([&](LearningRecord& record) { record.SaveErrandCards(cards); });
 }
 
 std::vector<RegisterLevel> TeacherRecord::RegisterLevels() {
@@ -247,7 +275,7 @@ std::vector<RegisterLevel> TeacherRecord::RegisterLevels() {
 }
 
 void TeacherRecord::SaveRegisterLevels(const std::vector<RegisterLevel>& levels) {
-    Keeping(levels, &LearningRecord::SaveRegisterLevels);
+    Keeping([&](LearningRecord& record) { record.SaveRegisterLevels(levels); });
 }
 
 std::size_t TeacherRecord::ImportErrands(const QString& path, QString* problem) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "record/class_list/class_list.h"
+#include "record/class_list/school_roster.h"
 #include "record/practice/errand_cards.h"
 #include "record/practice/errand_import.h"
 #include "record/server/school_server.h"
@@ -53,9 +54,14 @@ public:
     // Throw RecordFailure.
     std::vector<ClassPupil> ClassPupils();
     void SaveClassPupils(const std::vector<ClassPupil>& pupils);
-    // Takes in the class list file at `path`, all or nothing: the number of pupils added or
-    // changed, or the file's problem in `problem` (and nothing changed). Throws RecordFailure.
-    std::size_t ImportClass(const QString& path, QString* problem);
+    // Takes in the class list at `path`, all or nothing: a teacher's list, or the class `wanted`
+    // of a school's roster (the folder or one of its files; empty: the class chosen before, or
+    // its only one). The number of pupils added or changed, and the roster's class in `taken`;
+    // or the problem in `problem` and nothing changed. Throws RecordFailure.
+    std::size_t ImportClass(const QString& path, const QString& wanted, QString* problem,
+                            QString* taken);
+    // What is known of the roster the list was last taken from. Throws RecordFailure.
+    RosterMemory Roster();
     // The errand cards and register levels where the record is read, and those changed, all or
     // none. Throw RecordFailure.
     std::vector<ErrandCard> ErrandCards();
@@ -74,10 +80,9 @@ private:
     // it is absent), each kept open between calls and opened afresh after a failure.
     template <typename Read>
     auto Reading(Read read);
-    // Keeps `rows` with `keep` where the record is read, all or none.
-    template <typename Row>
-    void Keeping(const std::vector<Row>& rows,
-                 void (LearningRecord::*keep)(const std::vector<Row>&));
+    // Runs `keep` with the record where it is read, made on this computer if it is not yet.
+    template <typename Keep>
+    void Keeping(const Keep& keep);
 
     const QString service_;
     const bool sendsToServer_;

@@ -18,6 +18,7 @@
 #include "teacher/desk/pupil_week.h"
 #include "teacher/desk/teacher_desk.h"
 #include "teacher/dialogs/pupil_dialog.h"
+#include "teacher/dialogs/roster_class_dialog.h"
 #include "teacher/pages/teacher_page.h"
 #include "teacher/widgets/rows_model.h"
 #include "teacher/widgets/teacher_controls.h"
@@ -239,14 +240,34 @@ void ClassPage::Save(const std::vector<ClassPupil>& changed) {
 }
 
 void ClassPage::Import() {
-    ImportChosenFile(
-        this, desk_, services_,
-        {.title = QStringLiteral("名簿を読み込む"),
-         .refused = QStringLiteral("名簿を読み込めませんでした（何も変えていません）: "),
-         .same = QStringLiteral("名簿は、このファイルのとおりでした。"),
-         .changed = QStringLiteral("名簿の %1 人を加えたり変えたりしました。"),
-         .failed = QStringLiteral("名簿を読み込めませんでした。")},
-        &TeacherDesk::ImportClassList);
+    const ImportWords words{
+        .title = QStringLiteral("名簿を読み込む"),
+        .refused = QStringLiteral("名簿を読み込めませんでした（何も変えていません）: "),
+        .same = QStringLiteral("名簿は、このファイルのとおりでした。"),
+        .changed = QStringLiteral("名簿の %1 人を加えたり変えたりしました。"),
+        .failed = QStringLiteral("名簿を読み込めませんでした。")};
+    // A school's roster: any of its files names the folder.
+    const QString path =
+        services_.OpenFileName(this, words.title, QStringLiteral("CSV (*.csv *.txt)"));
+    if (path.isEmpty()) return;
+    desk_.Tell(QStringLiteral("名簿を読んでいます…"));
+    desk_.ReadRosterClasses(path, [this, path, words](const RosterChoice& choice) {
+        if (!choice.outcome.Done()) {
+            desk_.Tell(choice.outcome.Said({}, words.refused, words.failed));
+            return;
+        }
+        QString chosen;
+        // A roster of several classes: the teacher chooses one; of one, it is that one.
+        if (choice.classes.size() > 1) {
+            RosterClassDialog dialog(choice.classes, choice.chosenBefore, this);
+            if (!services_.Run(dialog)) {
+                desk_.Tell(QStringLiteral("名簿は読み込みませんでした。"));
+                return;
+            }
+            chosen = dialog.Chosen();
+        }
+        desk_.ImportClassList(path, chosen, TellingImported(desk_, words));
+    });
 }
 
 void ClassPage::ExportLogs() {

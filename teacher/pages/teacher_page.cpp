@@ -24,11 +24,19 @@ void ImportChosenFile(QWidget* parent, TeacherDesk& desk, TeacherServices& servi
     const QString path =
         services.OpenFileName(parent, words.title, QStringLiteral("CSV (*.csv *.txt)"));
     if (path.isEmpty()) return;
-    (desk.*import)(path, [&desk, words](const DeskOutcome& outcome) {
+    (desk.*import)(path, TellingImported(desk, words));
+}
+
+std::function<void(const DeskOutcome&)> TellingImported(TeacherDesk& desk,
+                                                        const ImportWords& words) {
+    return [&desk, words](const DeskOutcome& outcome) {
+        const QString taken = outcome.taken.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("（学級「%1」）").arg(outcome.taken);
         desk.Tell(outcome.Said(
-            outcome.count == 0 ? words.same : QString(words.changed).arg(outcome.count),
+            (outcome.count == 0 ? words.same : QString(words.changed).arg(outcome.count)) + taken,
             words.refused, words.failed));
-    });
+    };
 }
 
 }  // namespace minaton

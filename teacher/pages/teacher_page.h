@@ -55,6 +55,9 @@ struct ImportWords {
     QString changed;
     QString failed;
 };
+// Tells the teacher how taking in a file went.
+std::function<void(const DeskOutcome&)> TellingImported(TeacherDesk& desk,
+                                                        const ImportWords& words);
 // Asks the teacher for a CSV file, takes it in with `import` and tells them how it went.
 void ImportChosenFile(QWidget* parent, TeacherDesk& desk, TeacherServices& services,
                       const ImportWords& words,

@@ -548,11 +548,11 @@ TEST_F(ServerGuardTest, AVersionOneDatabaseIsBroughtUpToDateKeepingItsRows) {
         "FROM trips t JOIN events e ON e.trip_id = t.id");
     Required(old, runScript);
     const QString firstRun = Required(old, kSchemaLines);
-    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|5");
+    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|6");
 
     Required(old, runScript);
     EXPECT_EQ(Required(old, kSchemaLines), firstRun);
-    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|5");
+    EXPECT_EQ(Required(old, rows), "はなこ|t|t||change|t|t|1|6");
     // Brought up to date, it is what a new database is.
     EXPECT_EQ(Required(kOwner, kSchemaLines), firstRun);
 }

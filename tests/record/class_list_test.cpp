@@ -25,64 +25,26 @@ QByteArray Utf8(const char* text) { return QByteArray(text); }
 
 QByteArray ShiftJis(const char* text) { return QByteArray::fromStdString(Utf8ToCp932(text)); }
 
-// A roster of the Japan profile: no role column, the roles in roles.csv.
-const char kRosterUsers[] =
-    "sourcedId,status,dateLastModified,enabledUser,username,userIds,givenName,familyName,"
-    "middleName,identifier,email,sms,phone,agentSourcedIds,grades,password,userMasterIdentifier,"
-    "resourceSourcedIds,preferredGivenName,preferredMiddleName,preferredFamilyName,"
-    "primaryOrgSourcedId,pronouns,metadata.jp.kanaGivenName,metadata.jp.kanaFamilyName,"
-    "metadata.jp.kanaMiddleName,metadata.jp.homeClass\r\n"
-    "s-001,active,2026-04-01T00:00:00Z,true,s001,,太郎,山田,,,,,,,P4,,,,,,,org1,,タロウ,ヤマダ,,"
-    "c1\r\n"
-    "t-001,active,2026-04-01T00:00:00Z,true,t001,,先生,佐藤,,,,,,,,,,,,,,org1,,センセイ,サトウ,,"
-    "\r\n"
-    "s-002,active,2026-04-01T00:00:00Z,true,s002,,花子,\"鈴木\",,,,,,,P4,,,,ハナ,,,org1,,ハナコ,"
-    "スズキ,,c1\r\n"
-    "s-003,tobedeleted,2026-04-01T00:00:00Z,true,s003,,次郎,田中,,,,,,,P4,,,,,,,org1,,ジロウ,"
-    "タナカ,,c1\r\n";
-const char kRosterRoles[] =
-    "sourcedId,status,dateLastModified,userSourcedId,roleType,role,beginDate,endDate,"
-    "orgSourcedId,userProfileSourcedId\r\n"
-    "r1,active,,s-001,primary,student,,,org1,\r\n"
-    "r2,active,,t-001,primary,teacher,,,org1,\r\n"
-    "r3,active,,s-002,primary,student,,,org1,\r\n"
-    "r4,active,,s-003,primary,student,,,org1,\r\n";
-
 TEST(ClassFile, ReadsEachFormatAndEncodingAPupilsCanBeListedIn) {
     struct Case {
         const char* what;
         QByteArray bytes;
-        std::optional<QByteArray> roles;
         std::vector<ListedPupil> expected;
     };
     const std::vector<Case> cases = {
-        {"a roster with its roles beside it: students only, preferred names, hiragana",
-         Utf8(kRosterUsers),
-         Utf8(kRosterRoles),
-         {{"s-001", "山田 太郎", "やまだ たろう", {}, false},
-          {"s-002", "鈴木 ハナ", "すずき はなこ", {}, false},
-          {"s-003", "田中 次郎", "たなか じろう", {}, true}}},
-        {"an older roster with a role column",
-         Utf8("sourcedId,status,role,givenName,familyName\n"
-              "a1,active,student,Ken,Mori\n"
-              "a2,active,teacher,Aya,Ito\n"),
-         std::nullopt,
-         {{"a1", "Mori Ken", "", {}, false}}},
         {"a teacher's list in UTF-8 with a byte-order mark, marks by name and by key",
          Utf8("\xEF\xBB\xBF名前,ふりがな,しるし\r\nやまだ たろう,やまだ たろう,いぬ\r\n"
               "\"鈴木, 花子\",スズキ ハナコ,rocket\r\n\r\n"),
-         std::nullopt,
          {{"", "やまだ たろう", "やまだ たろう", "dog", false},
           {"", "鈴木, 花子", "すずき はなこ", "rocket", false}}},
         {"the same list as a spreadsheet saves it in Shift-JIS, without marks",
          ShiftJis("名前,ふりがな\r\n山田 太郎,やまだ たろう\r\n高橋 一郎,たかはし いちろう\r\n"),
-         std::nullopt,
          {{"", "山田 太郎", "やまだ たろう", "", false},
           {"", "高橋 一郎", "たかはし いちろう", "", false}}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        const ClassFile file = ParseClassFile(test.bytes, test.roles);
+        const ClassFile file = ParseClassFile(test.bytes);
         ASSERT_TRUE(file.problem.isEmpty()) << file.problem.toStdString();
         ASSERT_EQ(file.pupils.size(), test.expected.size());
         for (std::size_t i = 0; i < test.expected.size(); ++i) {
@@ -99,51 +61,35 @@ TEST(ClassFile, ABadFileIsRefusedWholeWithTheLineToLookAt) {
     struct Case {
         const char* what;
         QByteArray bytes;
-        std::optional<QByteArray> roles;
         const char* problem;  // a part of the message
     };
     const std::vector<Case> cases = {
-        {"no header", Utf8("山田 太郎,やまだ たろう\n"), {}, "見出し"},
-        {"a name missing on the third line", Utf8("名前,ふりがな\nA,a\n,b\n"), {}, "3行目"},
-        {"an unknown mark", Utf8("名前,しるし\nA,どらごん\n"), {}, "どらごん"},
-        {"the same pupil twice", Utf8("名前,ふりがな\nA,a\nA,a\n"), {}, "3行目"},
-        {"neither UTF-8 nor Shift-JIS",
-         QByteArray("\xFF\xFE\x41\x00\xFF\xFF", 6),
-         {},
-         "文字コード"},
-        {"a roster without any roles",
-         Utf8("sourcedId,givenName,familyName\na1,Ken,Mori\n"),
-         {},
-         "roles.csv"},
-        {"a roster with an id twice",
-         Utf8("sourcedId,role,givenName,familyName\na1,student,K,M\na1,student,L,N\n"),
-         {},
-         "3行目"},
+        {"no header", Utf8("山田 太郎,やまだ たろう\n"), "見出し"},
+        {"a name missing on the third line", Utf8("名前,ふりがな\nA,a\n,b\n"), "3行目"},
+        {"an unknown mark", Utf8("名前,しるし\nA,どらごん\n"), "どらごん"},
+        {"the same pupil twice", Utf8("名前,ふりがな\nA,a\nA,a\n"), "3行目"},
+        {"neither UTF-8 nor Shift-JIS", QByteArray("\xFF\xFE\x41\x00\xFF\xFF", 6), "文字コード"},
         {"a name with a control character",
          Utf8("名前\nA\x07"
               "B\n"),
-         {},
          "制御文字"},
-        {"a name of zero-width spaces alone", Utf8("名前\n\u200b\u200b\n"), {}, "名前は"},
-        {"a name that reorders what follows it", Utf8("名前\nA\u202eB\n"), {}, "制御文字"},
+        {"a name of zero-width spaces alone", Utf8("名前\n\u200b\u200b\n"), "名前は"},
+        {"a name that reorders what follows it", Utf8("名前\nA\u202eB\n"), "制御文字"},
         {"more pupils than a class has",
          [] {
              QByteArray rows = "名前\n";
              for (int i = 0; i <= kMostPupils; ++i) rows += "B" + QByteArray::number(i) + "\n";
              return rows;
          }(),
-         {},
          "200 人まで"},
-        {"a whole school's rows",
-         Utf8("名前\n") + QByteArray("C\n").repeated(100000),
-         {},
+        {"a whole school's rows", Utf8("名前\n") + QByteArray("C\n").repeated(100000),
          "行が多すぎます"},
-        {"nobody in it", Utf8("名前,ふりがな\n"), {}, "一人も"},
-        {"an empty file", Utf8(""), {}, "空"},
+        {"nobody in it", Utf8("名前,ふりがな\n"), "一人も"},
+        {"an empty file", Utf8(""), "空"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        const ClassFile file = ParseClassFile(test.bytes, test.roles);
+        const ClassFile file = ParseClassFile(test.bytes);
         EXPECT_TRUE(file.pupils.empty());
         EXPECT_TRUE(file.problem.contains(QString::fromUtf8(test.problem)))
             << file.problem.toStdString();
@@ -161,6 +107,33 @@ TEST(ClassFile, AQuotedFieldMayHoldCommasQuotesAndLineBreaks) {
     EXPECT_EQ(rows[2],
               (QStringList{QStringLiteral("ab\"c"), QStringLiteral("d\"e"), QStringLiteral("x")}));
     EXPECT_EQ(lines, (std::vector<int>{1, 4, 5}));
+}
+
+TEST(ClassFile, CsvReadInPiecesGivesTheRowsOfTheWholeWhereverItIsCut) {
+    // Doubled quotes, line breaks in quotes, CR LF split between pieces, a last row unended.
+    const QString text = QStringLiteral("a,\"b\"\"c\"\r\n\"d\r\ne\",f\r\n\r\ng,\"\"\"\"\nh");
+    std::vector<int> wholeLines;
+    const std::vector<QStringList> whole = CsvRows(text, &wholeLines);
+    ASSERT_EQ(whole.size(), 4u);
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        std::vector<QStringList> rows;
+        std::vector<int> lines;
+        const RowTaker take = [&](const QStringList& row, int line) {
+            rows.push_back(row);
+            lines.push_back(line);
+        };
+        CsvParser parser;
+        ASSERT_TRUE(parser.Feed(QStringView(text).left(cut), take));
+        ASSERT_TRUE(parser.Feed(QStringView(text).mid(cut), take));
+        parser.Finish(take);
+        EXPECT_EQ(rows, whole);
+        EXPECT_EQ(lines, wholeLines);
+    }
+    // A quote left open does not swallow a whole file.
+    CsvParser open(100);
+    EXPECT_FALSE(open.Feed(QStringLiteral("a,\"b") + QStringLiteral("c\n").repeated(50),
+                           [](const QStringList&, int) {}));
 }
 
 std::function<QString()> Counter() {

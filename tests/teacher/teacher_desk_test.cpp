@@ -49,7 +49,7 @@ TEST(TeacherDesk, OnTheCommandLineEachUseCaseIsDoneAtOnceAndSaysHowItWent) {
     // A file refused changes nothing and says why; the same file twice changes nothing more.
     Put(QStringLiteral("bad.csv"), "名前,ふりがな\nA,a\nA,a\n");
     outcome.reset();
-    desk.ImportClassList(QStringLiteral("bad.csv"), keep);
+    desk.ImportClassList(QStringLiteral("bad.csv"), {}, keep);
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(outcome->Done());
     EXPECT_TRUE(outcome->refused.contains(QStringLiteral("3行目")))
@@ -60,7 +60,7 @@ TEST(TeacherDesk, OnTheCommandLineEachUseCaseIsDoneAtOnceAndSaysHowItWent) {
         "名前,ふりがな\n山田 太郎,やまだ たろう\n鈴木 花子,すずき はなこ\n");
     for (const std::size_t expected : {2u, 0u}) {
         outcome.reset();
-        desk.ImportClassList(QStringLiteral("class.csv"), keep);
+        desk.ImportClassList(QStringLiteral("class.csv"), {}, keep);
         ASSERT_TRUE(outcome);
         EXPECT_TRUE(outcome->Done());
         EXPECT_EQ(outcome->count, expected);
