@@ -122,6 +122,22 @@ QString ReadManifest(const QString& folder, Files& files) {
     return {};
 }
 
+// Grades as Japanese teachers say them: the profile's P1 is 小1, J1 中1, H1 高1.
+QString GradesShown(const QString& grades) {
+    QStringList shown;
+    for (QString grade : grades.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        grade = grade.trimmed();
+        static const std::map<QChar, QString> kStages = {{QLatin1Char('P'), QStringLiteral("小")},
+                                                         {QLatin1Char('J'), QStringLiteral("中")},
+                                                         {QLatin1Char('H'), QStringLiteral("高")}};
+        bool number = false;
+        if (grade.size() >= 2) grade.mid(1).toInt(&number);
+        const auto stage = kStages.find(grade.isEmpty() ? QChar() : grade.front());
+        shown << (number && stage != kStages.end() ? stage->second + grade.mid(1) : grade);
+    }
+    return shown.join(QLatin1Char(','));
+}
+
 struct ClassRow {
     RosterClass shown;
     QString schoolId;
@@ -140,7 +156,7 @@ QString ReadClasses(const QString& folder, const Files& files, Classes& classes)
         folder, files.classes, [&](const CsvHeader& header, const QStringList& row, int line) {
             ClassRow read{{CsvHeader::In(row, header.Find({"sourcedId"})),
                            CsvHeader::In(row, header.Find({"title"})),
-                           CsvHeader::In(row, header.Find({"grades"})),
+                           GradesShown(CsvHeader::In(row, header.Find({"grades"}))),
                            {},
                            {},
                            0},
@@ -403,15 +419,18 @@ std::optional<RosterClass> ChosenClass(const QString& wanted, const RosterMemory
     if (!wanted.isEmpty()) {
         if (std::optional<RosterClass> found = byId(wanted)) return found;
         std::vector<RosterClass> titled;
+        // By its title, or its school's name and its title: 「みなと第1小学校 1年2組」.
         for (const RosterClass& shown : listed()) {
-            if (shown.title == wanted) titled.push_back(shown);
+            if (shown.title == wanted || shown.school + QLatin1Char(' ') + shown.title == wanted) {
+                titled.push_back(shown);
+            }
         }
         if (titled.size() == 1) return titled.front();
         *problem =
             titled.empty()
                 ? ChooseAmong(QStringLiteral("「%1」という学級は名簿にありません。").arg(wanted),
                               listed())
-                : ChooseAmong(QStringLiteral("「%1」という学級が %2 つあります。")
+                : ChooseAmong(QStringLiteral("「%1」という学級が %2 あります。")
                                   .arg(wanted)
                                   .arg(titled.size()),
                               titled);

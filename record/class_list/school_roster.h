@@ -19,7 +19,7 @@ namespace minaton {
 struct RosterClass {
     QString id;          // its sourcedId
     QString title;       // 「1年1組」
-    QString grades;      // as the roster writes them: "P1"
+    QString grades;      // 「小1」 for the roster's "P1"
     QString school;      // the school's name, or its sourcedId without orgs.csv
     QString schoolYear;  // from its terms; empty without academicSessions.csv
     int pupils = 0;      // students enrolled

@@ -36,8 +36,8 @@ RosterClassDialog::RosterClassDialog(std::vector<RosterClass> classes, const QSt
     table_ = ListOfRows(QStringLiteral("rosterClasses"), QStringLiteral("名簿の学級"), rows_);
     layout->addWidget(table_, 1);
     if (!classes_.empty()) table_->selectRow(before);
-    // Enter on a class chooses it, as OK does.
-    connect(table_, &QTableView::activated, this, &RosterClassDialog::accept);
+    // A class chosen twice over is meant; Enter reaches OK by itself.
+    connect(table_, &QTableView::doubleClicked, this, &RosterClassDialog::accept);
     layout->addWidget(OkAndCancel(this));
     resize(720, 480);
 }

@@ -485,6 +485,36 @@ TEST_F(SchoolServerTest, EveryComputerShowsTheTeachersClassListAndTripsKeepThePu
     EXPECT_EQ(trips[0].pupil, QStringLiteral("鈴木 花子"));
 }
 
+// What the teacher's program knows of the school's roster goes with the list, all or none, and
+// is no computer's to read.
+TEST_F(SchoolServerTest, TheRosterKnownToTheTeacherIsKeptWithTheListAndOnlyTheTeacherReadsIt) {
+    const RosterMemory roster{
+        QStringLiteral("class-7"), QStringLiteral("2年3組"), {QStringLiteral("s-001")}};
+    const ClassPupil pupil{QStringLiteral("s-001"),
+                           QStringLiteral("山田 太郎"),
+                           QStringLiteral("やまだ たろう"),
+                           QStringLiteral("dog"),
+                           {},
+                           0,
+                           false};
+    SchoolServer teacher(kTeacher);
+    teacher.SaveClassPupils({pupil}, roster);
+    EXPECT_EQ(SchoolServer(kTeacher).Roster(), roster);
+    EXPECT_EQ(SchoolServer(kTeacher).ClassPupils(), std::vector<ClassPupil>{pupil});
+
+    // A pupil the server refuses keeps the roster as it was.
+    ClassPupil bad = pupil;
+    bad.mark = QStringLiteral("Dog; DROP");
+    EXPECT_THROW(teacher.SaveClassPupils({bad}, RosterMemory{QStringLiteral("other"), {}, {}}),
+                 RecordRefused);
+    EXPECT_EQ(SchoolServer(kTeacher).Roster(), roster);
+
+    bool ok = true;
+    server_->Psql(kPupils, QStringLiteral("SELECT count(*) FROM teacher_notes"), &ok);
+    EXPECT_FALSE(ok) << "a pupils' computer read the teacher's notes";
+    EXPECT_THROW(SchoolServer(kPupils).Roster(), RecordFailure);
+}
+
 // The teacher's cards and levels reach every computer with the class list and wait there for
 // the shops; the pupils' role reads them and changes nothing; a trip by a card is taken whole.
 TEST_F(SchoolServerTest, EveryComputerKeepsTheTeachersCardsAndLevelsAndSendsTripsByThem) {

@@ -204,20 +204,23 @@ TEST(SchoolRoster, AClassIsChosenOutOfAMunicipalitysFortySchools) {
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     ASSERT_EQ(classes.size(), 240u);
     EXPECT_EQ(classes[7], (RosterClass{testing::SampleClassId(2, 1), QStringLiteral("1年2組"),
-                                       QStringLiteral("P1"), QStringLiteral("みなと第2小学校"),
+                                       QStringLiteral("小1"), QStringLiteral("みなと第2小学校"),
                                        QStringLiteral("2026"), 30}));
 
     TeacherRecord record{ClassSettings{}};
     QString taken;
     // Forty schools have a 1年2組: the title alone does not say which.
     EXPECT_EQ(record.ImportClass(folder, QStringLiteral("1年2組"), &problem, &taken), 0u);
-    EXPECT_TRUE(problem.contains(QStringLiteral("「1年2組」という学級が 40 つあります")))
+    EXPECT_TRUE(problem.contains(QStringLiteral("「1年2組」という学級が 40 あります")))
         << problem.toStdString();
     EXPECT_TRUE(problem.contains(testing::SampleClassId(17, 1)));
     EXPECT_TRUE(record.ClassPupils().empty());
 
     problem.clear();
-    EXPECT_EQ(record.ImportClass(folder, testing::SampleClassId(17, 1), &problem, &taken), 30u);
+    // Its school's name and its title do.
+    EXPECT_EQ(
+        record.ImportClass(folder, QStringLiteral("みなと第17小学校 1年2組"), &problem, &taken),
+        30u);
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     EXPECT_EQ(taken, QStringLiteral("1年2組"));
     const std::vector<ClassPupil> list = record.ClassPupils();

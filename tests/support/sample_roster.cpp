@@ -78,7 +78,8 @@ QString Hiragana(QString katakana) {
 QString UserRow(const QString& id, const QString& username, const Name& given, const Name& family,
                 const QString& grade, const QString& school, const QString& homeClass,
                 const QString& agents) {
-    return QStringLiteral("%1,,,true,%2,,%3,%4,,,,,,%5,%6,,,,,,,%7,,%8,%9,,%10")
+    return QStringLiteral(
+               "%1,,,true,%2,,%3,%4,,,%2@%7.minato.example.jp,,,%5,%6,,,,,,,%7,,%8,%9,,%10")
         .arg(id, username, QString::fromUtf8(given.written), QString::fromUtf8(family.written),
              agents, grade, school, QString::fromUtf8(given.kana))
         .arg(QString::fromUtf8(family.kana), homeClass);
