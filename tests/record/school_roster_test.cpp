@@ -379,6 +379,29 @@ TEST(SchoolRoster, AUsersFileOfAClassAloneIsTakenWholeAsBefore) {
     EXPECT_TRUE(problem.contains(QStringLiteral("--class なし"))) << problem.toStdString();
 }
 
+TEST(SchoolRoster, TheExampleFolderOfTheReadmeGivesTheClassItSays) {
+    const QString folder = QStringLiteral(MINATON_FIXTURES "/roster-example");
+    QString problem;
+    EXPECT_EQ(RosterClasses(folder, &problem),
+              (std::vector<RosterClass>{
+                  {QStringLiteral("hr-p4-1"), QStringLiteral("小学部4年1組"), QStringLiteral("小4"),
+                   QStringLiteral("さくら特別支援学校"), QStringLiteral("2026"), 3},
+                  {QStringLiteral("hr-p5-1"), QStringLiteral("小学部5年1組"), QStringLiteral("小5"),
+                   QStringLiteral("さくら特別支援学校"), QStringLiteral("2026"), 2}}));
+    testing::WorkDir dir;
+    TeacherRecord record{ClassSettings{}};
+    QString taken;
+    EXPECT_EQ(record.ImportClass(folder, QStringLiteral("小学部4年1組"), &problem, &taken), 3u);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(ListNow(record),
+              (QStringList{Line(QStringLiteral("stu-101"), QStringLiteral("石川 はると"),
+                                QStringLiteral("いしかわ はると")),
+                           Line(QStringLiteral("stu-102"), QStringLiteral("上田 ゆい"),
+                                QStringLiteral("うえだ ゆい")),
+                           Line(QStringLiteral("stu-103"), QStringLiteral("岡本 そうた"),
+                                QStringLiteral("おかもと そうた"))}));
+}
+
 TEST(SchoolRoster, WhatIsKnownOfTheRosterSurvivesAsTextAndNothingElseIsTakenForIt) {
     const RosterMemory memory{
         QStringLiteral("c1"), QStringLiteral("1年1組"), {QStringLiteral("a"), QStringLiteral("b")}};
