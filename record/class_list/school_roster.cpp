@@ -41,6 +41,7 @@ struct Files {
     RosterFile classes{"classes.csv", "file.classes"};
     RosterFile orgs{"orgs.csv", "file.orgs"};
     RosterFile sessions{"academicSessions.csv", "file.academicSessions"};
+    bool manifest = false;  // without one, the files there are read as given whole
 
     std::vector<RosterFile*> All() {
         return {&users, &roles, &enrollments, &classes, &orgs, &sessions};
@@ -90,6 +91,7 @@ QString ReadManifest(const QString& folder, Files& files) {
         }
         return {};
     }
+    files.manifest = true;
     const RosterFile manifest{"manifest.csv", ""};
     QString problem =
         EachRow(folder, manifest, [&](const CsvHeader& header, const QStringList& row, int line) {
@@ -518,8 +520,13 @@ RosterImport ReadRoster(const QString& folder, const QString& wanted,
     }
     const std::unordered_set<QString> listIds = IdsOf(list);
     // A roster with classes gives the class's pupils by enrolment; one without, every student.
+    // A delta may leave the classes out: the class chosen before is the one it changes.
     const bool byClass = files.enrollments.given != Given::Absent ||
-                         files.classes.given != Given::Absent || !memory.classId.isEmpty();
+                         files.classes.given != Given::Absent ||
+                         (files.manifest && !memory.classId.isEmpty());
+    // A class's own users.csv without a manifest may be a part of the class: nobody leaves for
+    // being absent from it, as from an export's users.csv given whole.
+    const bool usersWhole = files.users.given == Given::Bulk && (byClass || files.manifest);
     if (!byClass && !wanted.isEmpty()) {
         result.problem = QStringLiteral(
             "この名簿には学級（classes.csv、enrollments.csv）が"
@@ -601,7 +608,7 @@ RosterImport ReadRoster(const QString& folder, const QString& wanted,
         if (!users.hasRoles && files.roles.given != Given::Bulk) {
             students.insert(memory.enrolled.begin(), memory.enrolled.end());
         }
-        inClass = files.users.given == Given::Bulk ? std::set<QString>{} : memory.enrolled;
+        inClass = usersWhole ? std::set<QString>{} : memory.enrolled;
         for (const QString& id : users.order) {
             if (students.count(id) != 0) inClass.insert(id);
         }
@@ -612,8 +619,7 @@ RosterImport ReadRoster(const QString& folder, const QString& wanted,
     // A user deleted, or missing from a users.csv given whole, is in no class.
     for (auto id = inClass.begin(); id != inClass.end();) {
         const auto user = users.kept.find(*id);
-        const bool gone =
-            user != users.kept.end() ? user->second.leaving : files.users.given == Given::Bulk;
+        const bool gone = user != users.kept.end() ? user->second.leaving : usersWhole;
         id = gone ? inClass.erase(id) : std::next(id);
     }
     for (const QString& id : inClass) {
@@ -652,10 +658,13 @@ RosterImport ReadRoster(const QString& folder, const QString& wanted,
             result.pupils.push_back({pupil.id, pupil.name, pupil.kana, {}, true});
         }
     }
-    if (chosen) {
-        result.memory.classId = chosen->id;
-        result.memory.classTitle = chosen->title;
+    // All or nothing: a pupil the record cannot keep stops the whole roster.
+    if (result.problem = WhyListedNotKept(result.pupils); !result.problem.isEmpty()) {
+        result.pupils.clear();
+        return result;
     }
+    result.memory.classId = chosen ? chosen->id : memory.classId;
+    result.memory.classTitle = chosen ? chosen->title : memory.classTitle;
     result.memory.enrolled = std::move(inClass);
     return result;
 }

@@ -325,6 +325,19 @@ TEST(SchoolRoster, ABadRosterIsRefusedWithWhatToLookAtAndNothingChanges) {
                                       {QStringLiteral("e1,,,c1,org,,student,true,,")});
          },
          QStringLiteral("c1"), "enrollments.csv 2行目"},
+        {"a pupil's name with a control character",
+         [&](const QString& folder) {
+             testing::WriteRosterFile(
+                 folder, "users.csv", "sourcedId,role,givenName,familyName",
+                 {QStringLiteral("a1,student,K,M"), QStringLiteral("a2,student,L\u0007,N")});
+         },
+         {},
+         "制御文字"},
+        {"a class of nobody",
+         [](const QString& folder) {
+             testing::WriteSampleRoster(folder, {1, 2, 0, {}});
+         },
+         QStringLiteral("1年1組"), "一人も"},
         {"a quote left open to the end of a large file",
          [&](const QString& folder) {
              manifestWithUsers(folder);
@@ -350,7 +363,7 @@ TEST(SchoolRoster, ABadRosterIsRefusedWithWhatToLookAtAndNothingChanges) {
     }
 }
 
-TEST(SchoolRoster, AUsersFileOfAClassAloneIsTakenWholeAsBefore) {
+TEST(SchoolRoster, AUsersFileOfAClassAloneIsTakenAsBefore) {
     testing::WorkDir dir;
     TeacherRecord record{ClassSettings{}};
     const QString folder = QDir::current().filePath(QStringLiteral("class"));
@@ -374,6 +387,18 @@ TEST(SchoolRoster, AUsersFileOfAClassAloneIsTakenWholeAsBefore) {
                                                  QStringLiteral("やまだ たろう")),
                                             Line(QStringLiteral("s-2"), QStringLiteral("鈴木 花子"),
                                                  QStringLiteral("すずき はなこ"))}));
+    // Without a manifest, a file naming fewer pupils may be a part of the class: nobody leaves.
+    testing::WriteRosterFile(folder, "users.csv", testing::kUsersHeader,
+                             {User(QStringLiteral("s-1"), "", "太郎", "山田", "タロウ", "ヤマダ")});
+    EXPECT_EQ(record.ImportClass(folder, {}, &problem, &taken), 0u);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    // With one that gives users.csv whole, the pupil it no longer has leaves.
+    testing::WriteManifest(folder,
+                           {QStringLiteral("file.users,bulk"), QStringLiteral("file.roles,bulk")});
+    EXPECT_EQ(record.ImportClass(folder, {}, &problem, &taken), 1u);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(ListNow(record).last(), Line(QStringLiteral("s-2"), QStringLiteral("鈴木 花子"),
+                                           QStringLiteral("すずき はなこ"), false));
     // A class can be chosen only out of a roster with classes.
     EXPECT_EQ(record.ImportClass(folder, QStringLiteral("1年1組"), &problem, &taken), 0u);
     EXPECT_TRUE(problem.contains(QStringLiteral("--class なし"))) << problem.toStdString();
