@@ -512,7 +512,9 @@ RosterImport ReadRoster(const QString& folder, const QString& wanted,
     Classes classes;
     if (result.problem = ReadManifest(folder, files); !result.problem.isEmpty()) return result;
     if (files.users.given == Given::Absent && files.enrollments.given == Given::Absent) {
-        result.problem = QStringLiteral("名簿に users.csv も enrollments.csv もありません");
+        result.problem = QStringLiteral(
+            "名簿のフォルダに users.csv も enrollments.csv "
+            "もありません（ファイルの名前は書き出されたままにしてください）");
         return result;
     }
     if (result.problem = ReadClasses(folder, files, classes); !result.problem.isEmpty()) {

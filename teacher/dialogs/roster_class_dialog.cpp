@@ -20,8 +20,9 @@ RosterClassDialog::RosterClassDialog(std::vector<RosterClass> classes, const QSt
                           this)) {
     setWindowTitle(QStringLiteral("名簿から学級を選ぶ"));
     auto* layout = new QVBoxLayout(this);
-    auto* question = new QLabel(QStringLiteral(
-        "学校の名簿には、いくつもの学級があります。この学級名簿にする学級を選んでください。"));
+    const QString asked = QStringLiteral(
+        "学校の名簿には、いくつもの学級があります。この学級名簿にする学級を選んでください。");
+    auto* question = new QLabel(asked);
     question->setWordWrap(true);
     layout->addWidget(question);
     std::vector<ListRow> rows;
@@ -34,6 +35,9 @@ RosterClassDialog::RosterClassDialog(std::vector<RosterClass> classes, const QSt
     }
     rows_->SetRows(std::move(rows));
     table_ = ListOfRows(QStringLiteral("rosterClasses"), QStringLiteral("名簿の学級"), rows_);
+    // A screen reader hears the question with the list it is about.
+    table_->setAccessibleDescription(asked);
+    question->setBuddy(table_);
     layout->addWidget(table_, 1);
     if (!classes_.empty()) table_->selectRow(before);
     // A class chosen twice over is meant; Enter reaches OK by itself.

@@ -2,10 +2,12 @@
 // right payment took, and the last trip; those without a trip this week stand out. The list is
 // kept here too: pupils added, changed, put in order and taken off it, read in from a file, and
 // the record written out as learning logs.
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QUuid>
@@ -251,7 +253,9 @@ void ClassPage::Import() {
         services_.OpenFileName(this, words.title, QStringLiteral("CSV (*.csv *.txt)"));
     if (path.isEmpty()) return;
     desk_.Tell(QStringLiteral("名簿を読んでいます…"));
-    desk_.ReadRosterClasses(path, [this, path, words](const RosterChoice& choice) {
+    // The choice comes after the file box has closed: the focus goes back where it was.
+    QPointer<QWidget> back = QApplication::focusWidget();
+    desk_.ReadRosterClasses(path, [this, path, words, back](const RosterChoice& choice) {
         if (!choice.outcome.Done()) {
             desk_.Tell(choice.outcome.Said({}, words.refused, words.failed));
             return;
@@ -260,7 +264,9 @@ void ClassPage::Import() {
         // A roster of several classes: the teacher chooses one; of one, it is that one.
         if (choice.classes.size() > 1) {
             RosterClassDialog dialog(choice.classes, choice.chosenBefore, this);
-            if (!services_.Run(dialog)) {
+            const bool chose = services_.Run(dialog);
+            if (back) back->setFocus();
+            if (!chose) {
                 desk_.Tell(QStringLiteral("名簿は読み込みませんでした。"));
                 return;
             }

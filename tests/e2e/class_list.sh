@@ -109,12 +109,7 @@ kill "$lobby"
 start_scratch_server
 printf '[server]\nteacher-service=minaton-teacher\n' >"$WORK/teacher-settings.ini"
 teacher_cli --import-class "$RUN/roster/users.csv" >/dev/null || fail "the roster did not reach the server"
-WORK=$(mktemp -d -p "$RUN")
-record="$WORK/learning-record.sqlite"
-printf '[server]\nservice=minaton\n' >"$WORK/teacher-settings.ini"
-start_program lobby
-second=$started
-ui wait "$second" "$LOBBY" notification "だれが かいものを しますか？"
+second_computer_asks
 ui wait "$second" "$LOBBY" "push button" "田中 次郎、たなか じろう、しるし ねこ"
 ui press "$second" "$LOBBY" "鈴木 花子、すずき はなこ、しるし いぬ"
 ui wait "$second" "$LOBBY" label "鈴木 花子"

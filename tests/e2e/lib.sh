@@ -288,6 +288,18 @@ expect_mark() {
   /usr/bin/python3 "$E2E/atspi.py" wait "$1" "$SHOP" notification "$2" || fail "$3"
 }
 
+# A second computer of the class in a working folder of its own ($WORK and $record move there),
+# set to the scratch server, which has never had a list: its launcher started, asking who is
+# shopping; its pid in $second.
+second_computer_asks() {
+  WORK=$(mktemp -d -p "$RUN")
+  record="$WORK/learning-record.sqlite"
+  printf '[server]\nservice=minaton\n' >"$WORK/teacher-settings.ini"
+  start_program lobby
+  second=$started
+  ui wait "$second" "$LOBBY" notification "だれが かいものを しますか？"
+}
+
 # A PostgreSQL server of the test's own (SCRATCH_POSTGRES, the scratch_postgres_server tool),
 # answering on a socket in a folder of its own; its client files exported as PGSERVICEFILE and
 # PGPASSFILE. `scratch_server stop` and `scratch_server start` take it down and bring it back.

@@ -38,12 +38,7 @@ kill "$teacher"
 
 # A second computer of the class, which has never had a list, shows that class alone.
 teachers=$WORK
-WORK=$(mktemp -d -p "$RUN")
-record="$WORK/learning-record.sqlite"
-printf '[server]\nservice=minaton\n' >"$WORK/teacher-settings.ini"
-start_program lobby
-second=$started
-ui wait "$second" "$LOBBY" notification "だれが かいものを しますか？"
+second_computer_asks
 tiles() { /usr/bin/python3 "$E2E/atspi.py" dump "$second" 2>/dev/null | grep -c "、しるし " || true; }
 tiles_are() { [ "$(tiles)" = "$1" ]; }
 wait_for 10 "the tiles are not the class's thirty" tiles_are 30

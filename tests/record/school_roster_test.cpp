@@ -268,6 +268,14 @@ TEST(SchoolRoster, ABadRosterIsRefusedWithWhatToLookAtAndNothingChanges) {
     const auto manifestWithUsers = [](const QString& folder) {
         testing::WriteManifest(folder, {QStringLiteral("file.users,bulk")});
     };
+    // A users.csv of a few columns with these rows.
+    const auto usersWith = [&](const QStringList& rows) {
+        return [=](const QString& folder) {
+            manifestWithUsers(folder);
+            testing::WriteRosterFile(folder, "users.csv", "sourcedId,role,givenName,familyName",
+                                     rows);
+        };
+    };
     struct Case {
         const char* what;
         std::function<void(const QString&)> write;
@@ -285,21 +293,11 @@ TEST(SchoolRoster, ABadRosterIsRefusedWithWhatToLookAtAndNothingChanges) {
         {"a class that is not in the roster", [](const QString& folder) { SampleSchool(folder); },
          QStringLiteral("9年9組"), "「9年9組」という学級は名簿にありません"},
         {"a users.csv row without its sourcedId",
-         [&](const QString& folder) {
-             manifestWithUsers(folder);
-             testing::WriteRosterFile(
-                 folder, "users.csv", "sourcedId,role,givenName,familyName",
-                 {QStringLiteral("a1,student,K,M"), QStringLiteral(",student,L,N")});
-         },
+         usersWith({QStringLiteral("a1,student,K,M"), QStringLiteral(",student,L,N")}),
          {},
          "users.csv 3行目"},
         {"a users.csv with an id twice",
-         [&](const QString& folder) {
-             manifestWithUsers(folder);
-             testing::WriteRosterFile(
-                 folder, "users.csv", "sourcedId,role,givenName,familyName",
-                 {QStringLiteral("a1,student,K,M"), QStringLiteral("a1,student,L,N")});
-         },
+         usersWith({QStringLiteral("a1,student,K,M"), QStringLiteral("a1,student,L,N")}),
          {},
          "二度"},
         {"students without a role anywhere",
@@ -326,11 +324,7 @@ TEST(SchoolRoster, ABadRosterIsRefusedWithWhatToLookAtAndNothingChanges) {
          },
          QStringLiteral("c1"), "enrollments.csv 2行目"},
         {"a pupil's name with a control character",
-         [&](const QString& folder) {
-             testing::WriteRosterFile(
-                 folder, "users.csv", "sourcedId,role,givenName,familyName",
-                 {QStringLiteral("a1,student,K,M"), QStringLiteral("a2,student,L\u0007,N")});
-         },
+         usersWith({QStringLiteral("a1,student,K,M"), QStringLiteral("a2,student,L\u0007,N")}),
          {},
          "制御文字"},
         {"a class of nobody",
@@ -339,12 +333,7 @@ TEST(SchoolRoster, ABadRosterIsRefusedWithWhatToLookAtAndNothingChanges) {
          },
          QStringLiteral("1年1組"), "一人も"},
         {"a quote left open to the end of a large file",
-         [&](const QString& folder) {
-             manifestWithUsers(folder);
-             testing::WriteRosterFile(
-                 folder, "users.csv", "sourcedId,role,givenName,familyName",
-                 {QStringLiteral("a1,student,\"K") + QStringLiteral(",x\n").repeated(400000)});
-         },
+         usersWith({QStringLiteral("a1,student,\"K") + QStringLiteral(",x\n").repeated(400000)}),
          {},
          "引用符"},
     };
