@@ -131,7 +131,7 @@ std::vector<QStringList> CsvRows(const QString& text, std::vector<int>* lines) {
     return rows;
 }
 
-QString EachCsvRow(const QString& path, qint64 largest, const RowTaker& take) {
+QString EachCsvRow(const QString& path, qint64 largest, const RowsTaker& take) {
     qint64 size = 0;
     QString problem;
     const int fd = OpenPlainFile(path, &size, &problem);
@@ -145,33 +145,59 @@ QString EachCsvRow(const QString& path, qint64 largest, const RowTaker& take) {
     const bool utf8 = IsUtf8(file);
     if (!file.seek(0)) return path + QStringLiteral(": ") + file.errorString();
     CsvParser parser;
-    bool first = true;
+    bool going = true;
+    const RowTaker taking = [&](const QStringList& row, int line) {
+        if (going) going = take(row, line);
+    };
     // Neither encoding has a line feed inside a character, so each line decodes on its own.
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine(kChunk);
-        if (bytes.isEmpty()) break;
-        if (!bytes.endsWith('\n') && !file.atEnd()) {
-            return QStringLiteral("%1 バイトより長い行があります").arg(kChunk);
-        }
-        if (first && bytes.startsWith(kByteOrderMark)) bytes.remove(0, 3);
-        first = false;
+    const auto feed = [&](QByteArrayView bytes) -> QString {
         QString text;
         if (utf8) {
             text = QString::fromUtf8(bytes);
-        } else if (std::optional<std::string> converted = Cp932ToUtf8(std::string_view(
-                       bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        } else if (std::optional<std::string> converted = Cp932ToUtf8(
+                       std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())))) {
             text = QString::fromStdString(*converted);
         } else {
             return QStringLiteral("文字コードが UTF-8 でも Shift-JIS でもありません");
         }
-        if (!parser.Feed(text, take)) {
+        if (!parser.Feed(text, taking)) {
             return QStringLiteral("行が長すぎます（引用符が閉じていないかもしれません）");
+        }
+        return {};
+    };
+    // Read a chunk at a time and cut into lines here: a file's own line reading asks the
+    // system for one byte at a time.
+    QByteArray pending;
+    bool first = true;
+    while (going) {
+        const QByteArray chunk = file.read(kChunk);
+        if (chunk.isEmpty()) break;
+        pending += chunk;
+        if (first && pending.size() >= 3) {
+            if (pending.startsWith(kByteOrderMark)) pending.remove(0, 3);
+            first = false;
+        }
+        qsizetype start = 0;
+        for (qsizetype end = pending.indexOf('\n'); end >= 0 && going;
+             end = pending.indexOf('\n', start)) {
+            if (QString why = feed(QByteArrayView(pending).sliced(start, end + 1 - start));
+                !why.isEmpty()) {
+                return why;
+            }
+            start = end + 1;
+        }
+        pending.remove(0, start);
+        if (pending.size() > kChunk) {
+            return QStringLiteral("%1 バイトより長い行があります").arg(kChunk);
         }
     }
     if (file.error() != QFileDevice::NoError) {
         return path + QStringLiteral(": ") + file.errorString();
     }
-    parser.Finish(take);
+    if (!going) return {};
+    if (first && pending.startsWith(kByteOrderMark)) pending.remove(0, 3);
+    if (QString why = feed(pending); !why.isEmpty()) return why;
+    parser.Finish(taking);
     return {};
 }
 

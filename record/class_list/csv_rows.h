@@ -70,8 +70,9 @@ std::optional<QString> ClassFileText(const QByteArray& bytes);
 std::vector<QStringList> CsvRows(const QString& text, std::vector<int>* lines = nullptr);
 
 // Each row of the CSV file at `path` (a regular file, no link followed, at most `largest`
-// bytes), in UTF-8 or Shift-JIS as ClassFileText judges it. An empty string when every row was
-// given, else why not.
-QString EachCsvRow(const QString& path, qint64 largest, const RowTaker& take);
+// bytes), in UTF-8 or Shift-JIS as ClassFileText judges it, until `take` says to stop. An
+// empty string when the rows were given, else why not.
+using RowsTaker = std::function<bool(const QStringList& row, int line)>;  // false: stop
+QString EachCsvRow(const QString& path, qint64 largest, const RowsTaker& take);
 
 }  // namespace minaton

@@ -65,12 +65,12 @@ QString EachRow(const QString& folder, const RosterFile& file, const RosterRowTa
     QString stopped;
     const QString path = QDir(folder).filePath(QString::fromLatin1(file.name));
     const QString problem = EachCsvRow(path, kLargestFile, [&](const QStringList& row, int line) {
-        if (!stopped.isEmpty()) return;
         if (!header) {
             header.emplace(row);
-            return;
+            return true;
         }
         stopped = take(*header, row, line);
+        return stopped.isEmpty();
     });
     if (!problem.isEmpty()) {
         return problem.startsWith(path)
@@ -486,7 +486,8 @@ std::optional<QString> RosterFolderOf(const QString& path) {
     // A users.csv (or any of the roster's files) whose header names sourcedId.
     std::optional<bool> roster;
     EachCsvRow(path, kLargestFile, [&](const QStringList& row, int) {
-        if (!roster) roster = CsvHeader(row).Has(QStringLiteral("sourcedId"));
+        roster = CsvHeader(row).Has(QStringLiteral("sourcedId"));
+        return false;
     });
     if (roster.value_or(false)) return info.absolutePath();
     return std::nullopt;
