@@ -36,8 +36,11 @@ ShopPractice PracticeIn(const QString& record, const QString& shop, const PupilO
         const RecordStore store(record);
         ShopPractice practice;
         practice.offered = OfferedTo(store.RegisterLevels(), pupil.id);
+        std::vector<ErrandCard> cards = CardsFor(store.ErrandCards(), shop, pupil.id);
+        // Without a card for this shop and pupil, the pupil's trips are not read at all.
+        if (cards.empty()) return practice;
         const std::set<QString> done = store.ErrandCardsDone(pupil.name, pupil.id);
-        for (ErrandCard& card : CardsFor(store.ErrandCards(), shop, pupil.id)) {
+        for (ErrandCard& card : cards) {
             if (done.count(card.id) == 0 && usable(card)) {
                 practice.card = std::move(card);
                 break;

@@ -619,11 +619,15 @@ void RecordStore::ReplacePractice(const std::vector<ErrandCard>& cards,
 }
 
 std::set<QString> RecordStore::ErrandCardsDone(const QString& pupil, const QString& pupilId) const {
+    // The pupil's trips first (a few hundred in a year), then each one's events by the trip's
+    // index: a shop starting never reads the year's events.
+    const bool byId = !pupilId.isEmpty();
     QSqlQuery rows = Run(QSqlDatabase::database(connection_, false),
-                         "SELECT e.detail FROM events e JOIN trips t ON t.id = e.trip_id "
-                         "WHERE e.kind = ? AND (t.pupil_id = ? OR (? = '' AND t.pupil = ?))",
-                         {trip_events::kErrandChecked, pupilId.isNull() ? QString("") : pupilId,
-                          pupilId.isNull() ? QString("") : pupilId, pupil});
+                         byId ? "SELECT e.detail FROM trips t CROSS JOIN events e "
+                                "ON e.trip_id = t.id WHERE t.pupil_id = ? AND e.kind = ?"
+                              : "SELECT e.detail FROM trips t CROSS JOIN events e "
+                                "ON e.trip_id = t.id WHERE t.pupil = ? AND e.kind = ?",
+                         {byId ? pupilId : pupil, trip_events::kErrandChecked});
     std::set<QString> done;
     while (rows.next()) {
         const QJsonObject detail =
