@@ -25,8 +25,6 @@ int Fail(const QString& problem) {
     return 1;
 }
 
-// What a use case of the desk came to, on the command line: `done` on standard output, or the
-// problem on standard error and exit code 1.
 // What the command line was given.
 struct CommandLine {
     int (*command)(const CommandLine&) = nullptr;
@@ -38,6 +36,8 @@ struct CommandLine {
     bool others = false;  // arguments for the window's toolkit, perhaps
 };
 
+// What a use case of the desk came to, on the command line: `done` on standard output, or the
+// problem on standard error and exit code 1.
 int Report(const DeskOutcome& outcome, const QString& done, const QString& refusedAbout = {}) {
     if (!outcome.failure.isEmpty()) return Fail(outcome.failure);
     if (!outcome.refused.isEmpty()) return Fail(refusedAbout + outcome.refused);
@@ -56,24 +56,26 @@ int ExportCsv(const CommandLine& line) {
     return exit;
 }
 
-// The file at `path` taken in by `import`, all or nothing. `same` says that nothing changed
+// The file at `path` taken in by `taking`, all or nothing. `same` says that nothing changed
 // (%1 the file, %2 where it is kept), `changed` how much did (%1 the file, %2 how many, %3 where).
 using Import = std::function<void(TeacherDesk& desk, TeacherDesk::Done done)>;
-int ImportFile(const QString& path, const Import& import, const QString& same,
+int ImportFile(const QString& path, const Import& taking, const QString& same,
                const QString& changed) {
     TeacherDesk desk(LoadClassSettings());
     int exit = 1;
-    import(desk, [&](const DeskOutcome& outcome) {
-        const QString what =
-            outcome.taken.isEmpty() ? path : QStringLiteral("%1（学級「%2」）").arg(path, outcome.taken);
-    exit = Report(outcome,
-                  outcome.count == 0
-                      ? QString(same).arg(what, desk.Where())
-                      : QString(changed).arg(what, QString::number(outcome.count), desk.Where()),
-                  path + QStringLiteral(": "));
-});
-return exit;
-}  // namespace
+    taking(desk, [&](const DeskOutcome& outcome) {
+        // A roster's class is named beside the folder it was taken from.
+        const QString what = outcome.taken.isEmpty()
+                                 ? path
+                                 : QStringLiteral("%1（学級「%2」）").arg(path, outcome.taken);
+        exit = Report(outcome,
+                      outcome.count == 0 ? QString(same).arg(what, desk.Where())
+                                         : QString(changed).arg(
+                                               what, QString::number(outcome.count), desk.Where()),
+                      path + QStringLiteral(": "));
+    });
+    return exit;
+}
 
 int ImportClass(const CommandLine& line) {
     return ImportFile(
@@ -162,7 +164,7 @@ CommandLine Parse(int argc, char** argv) {
     return line;
 }
 
-}  // namespace minaton
+}  // namespace
 
 int RunTeacher(int argc, char** argv) {
     const CommandLine line = Parse(argc, argv);
