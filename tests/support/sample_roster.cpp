@@ -5,6 +5,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "record/class_list/class_list.h"
+
 namespace minaton::testing {
 
 const char kManifestHeader[] = "propertyName,value";
@@ -67,13 +69,6 @@ const Name& GivenOf(int school, int klass, int pupil) {
 
 QString SchoolId(int school) { return QStringLiteral("org-s%1").arg(school, 2, 10, QChar(u'0')); }
 
-QString Hiragana(QString katakana) {
-    for (QChar& c : katakana) {
-        if (c.unicode() >= 0x30A1 && c.unicode() <= 0x30F6) c = QChar(c.unicode() - 0x60);
-    }
-    return katakana;
-}
-
 // A users.csv row of the standard's columns.
 QString UserRow(const QString& id, const QString& username, const Name& given, const Name& family,
                 const QString& grade, const QString& school, const QString& homeClass,
@@ -123,8 +118,8 @@ QString SamplePupilName(int school, int klass, int pupil) {
 }
 
 QString SamplePupilKana(int school, int klass, int pupil) {
-    return Hiragana(QString::fromUtf8(FamilyOf(school, klass, pupil).kana) + QLatin1Char(' ') +
-                    QString::fromUtf8(GivenOf(school, klass, pupil).kana));
+    return AsHiragana(QString::fromUtf8(FamilyOf(school, klass, pupil).kana) + QLatin1Char(' ') +
+                      QString::fromUtf8(GivenOf(school, klass, pupil).kana));
 }
 
 void WriteSampleRoster(const QString& folder, const SampleRoster& plan) {
