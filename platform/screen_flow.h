@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <vector>
 
 #include "platform/screen_window.h"
 
@@ -27,8 +29,9 @@ enum class ScreenName {
 
 QString FormName(ScreenName screen);
 
-// The screen change: close the current screen, build the target fresh, show it and run its
-// opening step. A screen calls it as the last step of a handler.
+// The screen change: build the target fresh, show it and run its opening step, and close the
+// current screen once the target holds the focus. A screen calls it as the last step of a
+// handler.
 class ScreenChanger {
 public:
     virtual ~ScreenChanger() = default;
@@ -38,16 +41,26 @@ public:
 // Keeps a program's one open screen and changes it.
 class ScreenFlow : public ScreenChanger {
 public:
+    ScreenFlow();
     ~ScreenFlow() override;
     void GoToScreen(ScreenName target) final;
+    // The one screen the pupil works in; screens left may still be behind it for a moment.
     ScreenWindow* CurrentScreen() const { return current_; }
+    // Hides and lets go of the screens left, without waiting for the current one's focus.
+    void LetGoOfLeftScreens();
 
 protected:
     // A fresh screen of the program's own, not yet shown.
     virtual ScreenWindow* BuildScreen(ScreenName target) = 0;
 
 private:
+    void LetGoOnceCurrentIsActive();
+
     QPointer<ScreenWindow> current_;
+    std::vector<QPointer<ScreenWindow>> left_;
+    // Lets go of the screens left when the window manager never activates the current one
+    // (none running, or one that keeps new windows from the focus).
+    QTimer leftTooLong_;
 };
 
 }  // namespace minaton

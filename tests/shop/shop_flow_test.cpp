@@ -59,7 +59,9 @@ protected:
         Box(budget::kAmount)->setText(QString::fromUtf8(amount));
         Click(budget::kNext);
     }
+    // Once the next screen is active: the one left stays behind it until then.
     int CountOpenScreens() {
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         int open = 0;
         for (QWidget* window : QApplication::topLevelWidgets()) open += window->isVisible() ? 1 : 0;
