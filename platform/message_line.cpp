@@ -14,6 +14,7 @@ namespace minaton {
 namespace {
 
 const char* const kMessageLine = "minatonMessageLine";
+const char* const kGoneForGood = "minatonGoneForGood";
 
 bool IsMessageLine(const QObject* object) {
     return object != nullptr && object->property(kMessageLine).toBool();
@@ -69,7 +70,23 @@ void FilterUpdates(QAccessibleEvent* event) {
         const auto* line = qobject_cast<const QLabel*>(event->object());
         if (line != nullptr && IsMessageLine(line) && !Announceable(*line)) return;
     }
+    if (event->type() == QAccessible::ObjectHide) {
+        const auto* control = qobject_cast<const QWidget*>(event->object());
+        if (control != nullptr && !control->isWindow() &&
+            control->window()->property(kGoneForGood).toBool()) {
+            return;
+        }
+    }
     PassOn(event);
+}
+
+void FilterUpdatesOnce() {
+    static const bool installed = [] {
+        QAccessible::installFactory(MessageLineInterface);
+        QtHandler() = QAccessible::installUpdateHandler(FilterUpdates);
+        return true;
+    }();
+    (void)installed;
 }
 
 // The messages a window shows, announced in order once it is active and its focus has settled.
@@ -123,13 +140,14 @@ private:
 }  // namespace
 
 void MakeMessageLine(QLabel* line) {
-    static const bool installed = [] {
-        QAccessible::installFactory(MessageLineInterface);
-        QtHandler() = QAccessible::installUpdateHandler(FilterUpdates);
-        return true;
-    }();
-    (void)installed;
+    FilterUpdatesOnce();
     line->setProperty(kMessageLine, true);
+}
+
+void HideForGood(QWidget* window) {
+    FilterUpdatesOnce();
+    window->setProperty(kGoneForGood, true);
+    window->hide();
 }
 
 void ShowMessage(QLabel* line, const QString& text, const QString& spoken) {

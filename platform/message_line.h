@@ -3,6 +3,7 @@
 #include <QString>
 
 class QLabel;
+class QWidget;
 
 namespace minaton {
 
@@ -17,5 +18,10 @@ void MakeMessageLine(QLabel* line);
 // yet active (as a screen opens) is announced once the window is, since a screen reader drops
 // what it cannot place. An empty text clears the line silently.
 void ShowMessage(QLabel* line, const QString& text, const QString& spoken = QString());
+
+// Hides a window left for good as the window alone: the screen reader is not told of each of
+// its controls going. Told of them all at once (some sixty on a shop's screen), a screen
+// reader drops the next screen's messages as a flood.
+void HideForGood(QWidget* window);
 
 }  // namespace minaton

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWindow>
 
+#include "platform/message_line.h"
+
 namespace minaton {
 
 QString FormName(ScreenName screen) {
@@ -50,7 +52,7 @@ void ScreenFlow::LetGoOnceCurrentIsActive() {
 void ScreenFlow::LetGoOfLeftScreens() {
     for (const QPointer<ScreenWindow>& screen : left_) {
         if (!screen) continue;
-        screen->hide();
+        HideForGood(screen);
         screen->deleteLater();
     }
     left_.clear();
