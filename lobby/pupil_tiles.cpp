@@ -8,6 +8,7 @@
 
 #include "assets/mark_pictures.h"
 #include "lobby/forms/tiles_form.h"
+#include "platform/controls.h"
 #include "platform/message_line.h"
 
 namespace minaton {
@@ -85,11 +86,7 @@ void PupilTile::paintEvent(QPaintEvent*) {
 
 void PupilTile::keyPressEvent(QKeyEvent* event) {
     // Enter chooses as Space does.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!PressOnEnter(*this, event)) QAbstractButton::keyPressEvent(event);
 }
 
 PupilTilesScreen::PupilTilesScreen(ScreenChanger& changer, PlatformServices& services,

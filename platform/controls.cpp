@@ -53,12 +53,14 @@ public:
 
 }  // namespace
 
+bool PressOnEnter(QAbstractButton& button, QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    if (!event->isAutoRepeat()) button.click();
+    return true;
+}
+
 void ScreenButton::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        animateClick();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
+    if (!PressOnEnter(*this, event)) QPushButton::keyPressEvent(event);
 }
 
 TypingBox::TypingBox(QWidget* parent) : QLineEdit(parent) {

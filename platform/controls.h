@@ -9,6 +9,11 @@
 
 namespace minaton {
 
+// Enter presses `button` at once, as a click does: the next screen is there within the frame,
+// not after a pressed look of a tenth of a second. A held Enter presses it once, so it cannot
+// run on through the screens that follow. True when the key was Enter.
+bool PressOnEnter(QAbstractButton& button, QKeyEvent* event);
+
 // A push button that Enter presses as well as Space, and never a default button.
 class ScreenButton : public QPushButton {
     Q_OBJECT

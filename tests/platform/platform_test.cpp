@@ -305,10 +305,14 @@ TEST(ScreenButton, EnterAndSpacePressIt) {
     parent.show();
     QSignalSpy clicks(button, &QPushButton::clicked);
     QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 1) << "Enter pressed it only later";
+    // A held Enter repeats its key; the button is pressed once.
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(button, &repeated);
+    EXPECT_EQ(clicks.count(), 1) << "a held Enter pressed it again";
+    QTest::keyClick(button, Qt::Key_Enter);
     QTest::keyClick(button, Qt::Key_Space);
-    EXPECT_TRUE(clicks.wait(500) || clicks.count() >= 1);
-    QTest::qWait(300);
-    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(clicks.count(), 3);
     EXPECT_FALSE(button->isDefault());
     EXPECT_FALSE(button->autoDefault());
 }

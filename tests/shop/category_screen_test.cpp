@@ -268,7 +268,6 @@ TEST_F(CategoryScreenTest, EnterPressesTheFocusedButtonOnly) {
     QTest::keyClick(Box(0), Qt::Key_Return);
     EXPECT_TRUE(changer.targets.empty()) << "Enter in a box pressed a button";
     QTest::keyClick(Button(kNext), Qt::Key_Return);
-    QTest::qWait(200);  // the press is animated
     EXPECT_EQ(changer.targets, std::vector{ScreenName::Form3});
 }
 
