@@ -4,7 +4,8 @@ window manager and the accessibility bus, as a teacher uses it:
   opening   the first start's new PIN typed twice, then 開く, until today's list holds the day's
             trips (read through the accessibility bus, as the tests read the screens)
   live      a pupil's payment tries, one every 3 s, each until the list shows it
-  idle      the window open and nothing happening, CPU and memory over a minute
+  idle      how long the program takes to come to rest after the PIN, then the window open and
+            nothing happening, CPU and memory over a minute
   pupil     the same while a pupil notes an event every 3 s
   csv       teacher --export-csv of the whole year, time and peak memory
 
@@ -258,17 +259,25 @@ def cpu_over(pid, seconds):
 
 
 def quiet(pid, most=120):
-    """Waits until the program has finished its opening work (under 5 % of a core for 2 s)."""
+    """Waits until the program has finished its opening work (under 5 % of a core for 2 s), and
+    gives when that rest began, to half a second."""
     deadline = time.monotonic() + most
+    rest = None
     while time.monotonic() < deadline:
-        if cpu_over(pid, 2) < 5:
-            return
+        began = time.monotonic()
+        if cpu_over(pid, 0.5) >= 5:
+            rest = None
+            continue
+        rest = began if rest is None else rest
+        if time.monotonic() - rest >= 2:
+            return rest
     raise SystemExit("the teacher's program never came to rest")
 
 
 def load(session, app_dir, seconds):
     """CPU and memory of a program opened without the accessibility bus, as most teachers run
-    it: first with nothing happening, then while a pupil notes an event every 3 s."""
+    it: how long it takes to come to rest after the PIN, then with nothing happening, then while
+    a pupil notes an event every 3 s."""
     session.accessibility(False)
     session.forget_pin()
     teacher = session.start([os.path.join(app_dir, "teacher")])
@@ -278,10 +287,11 @@ def load(session, app_dir, seconds):
     xdotool("type", "--delay", "20", PIN)
     xdotool("key", "Tab")
     xdotool("type", "--delay", "20", PIN)
+    pressed = time.monotonic()
     xdotool("key", "Return")
     time.sleep(2)
-    quiet(pid)
-    figures = {"idle_cpu_percent": [cpu_over(pid, seconds)],
+    settled = quiet(pid) - pressed
+    figures = {"press_to_settled_s": [settled], "idle_cpu_percent": [cpu_over(pid, seconds)],
                "idle_resident_MiB": [memory_mib(pid)]}
     pupil = session.pupil("--every", "3000", "--events", str(int(seconds / 3) + 5), "--pupil",
                           "ひとり")

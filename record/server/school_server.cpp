@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QUuid>
+#include <unordered_set>
 
 #include "record/files/record_problems.h"
 #include "record/tables/list_rows.h"
@@ -81,6 +82,11 @@ UnsentTrip Without(const UnsentTrip& trip, const std::vector<RowRefusal>& refuse
 }
 
 QDateTime TimeOf(const QVariant& value) { return value.toDateTime().toLocalTime(); }
+
+// A time as whole microseconds since 1970, exactly as the server keeps it.
+QString Microseconds(const QString& time) {
+    return QStringLiteral("(extract(epoch FROM %1) * 1000000)::bigint").arg(time);
+}
 
 }  // namespace
 
@@ -233,56 +239,56 @@ void SchoolServer::ReadSince(ReadMark& mark, const RowSink& sink) const {
     if (!database.transaction()) Fail(QStringLiteral("BEGIN"), database.lastError());
     try {
         RunAsItIs(database, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        qint64 stillOpenSince = 0;
         {
-            QSqlQuery counts = Run(database, QStringLiteral("SELECT (SELECT count(*) FROM trips), "
-                                                            "(SELECT coalesce(max(id), 0) FROM "
-                                                            "deletions), now()"));
+            QSqlQuery counts =
+                Run(database, QStringLiteral("SELECT (SELECT count(*) FROM trips), (SELECT "
+                                             "coalesce(max(id), 0) FROM deletions), %1")
+                                  .arg(Microseconds(QStringLiteral("now()"))));
             counts.next();
             mark.trips = counts.value(0).toLongLong();
             mark.deletion = counts.value(1).toLongLong();
+            stillOpenSince = counts.value(2).toLongLong() - kLateArrivalSeconds * 1000000;
         }
-        // A transaction that began before the last rows seen may commit after them: the last
-        // minute is read again, and what was seen in it is skipped.
-        const QDateTime from = mark.arrived.isValid() ? mark.arrived.addSecs(-kLateArrivalSeconds)
-                                                      : QDateTime::fromSecsSinceEpoch(0);
-        QDateTime latest = mark.arrived;
-        std::unordered_map<QString, QDateTime> lately;
+        Arrival lastTrip = mark.lastTrip;
+        Arrival lastEvent = mark.lastEvent;
+        std::unordered_set<QString> lately;
         const auto pages = [&](const QString& columns, const QString& view, int arrivedAt,
-                               const auto& take) {
-            QDateTime after = from;
-            QString afterId = QStringLiteral("00000000-0000-0000-0000-000000000000");
+                               Arrival& last, const auto& take) {
+            // A transaction open at the last reading may yet commit rows stamped before the last
+            // row seen: they are read again from when the oldest of those may have begun, and
+            // what was seen of them skipped. Long after the last arrival, that is nothing.
+            Arrival after = last;
+            if (const Arrival open{.at = mark.stillOpenSince}; open < after) after = open;
             for (bool more = true; more;) {
                 QSqlQuery rows = Run(
                     database,
-                    QStringLiteral("SELECT %1 FROM %2 WHERE (received_at, id) > "
-                                   "(?::timestamptz, ?::uuid) ORDER BY received_at, id LIMIT %3")
-                        .arg(columns, view, QString::number(kReadingPage)),
-                    {Stamp(after), afterId});
+                    QStringLiteral("SELECT %1, %2 FROM %3 WHERE (received_at, id) > (timestamptz "
+                                   "'epoch' + ?::bigint * interval '1 microsecond', ?::uuid) "
+                                   "ORDER BY received_at, id LIMIT %4")
+                        .arg(columns, Microseconds(QStringLiteral("received_at")), view,
+                             QString::number(kReadingPage)),
+                    {after.at, after.id});
                 int count = 0;
                 while (rows.next()) {
                     ++count;
-                    const QString id = rows.value(0).toString();
-                    const QDateTime arrived = rows.value(arrivedAt).toDateTime();
-                    after = arrived;
-                    afterId = id;
-                    lately.emplace(id, arrived);
-                    if (!latest.isValid() || arrived > latest) latest = arrived;
-                    if (mark.lately.count(id) == 0) take(rows);
+                    after = {rows.value(arrivedAt).toLongLong(), rows.value(0).toString()};
+                    if (after.at >= stillOpenSince) lately.insert(after.id);
+                    if (mark.lately.count(after.id) == 0) take(rows);
                 }
                 more = count == kReadingPage;
             }
+            if (last < after) last = after;
         };
         // When each row arrived comes after its columns.
-        pages(TripColumnList() + QStringLiteral(", received_at"),
-              QStringLiteral("trips_on_server_clock"), int(TripColumns().size()),
-              [&](const QSqlQuery& row) { sink.trip(TripOf(row)); });
-        pages(ColumnList(EventColumns(), Here()) + QStringLiteral(", received_at"),
-              QStringLiteral("events_on_server_clock"), int(EventColumns().size()),
+        pages(TripColumnList(), QStringLiteral("trips_on_server_clock"), int(TripColumns().size()),
+              lastTrip, [&](const QSqlQuery& row) { sink.trip(TripOf(row)); });
+        pages(ColumnList(EventColumns(), Here()), QStringLiteral("events_on_server_clock"),
+              int(EventColumns().size()), lastEvent,
               [&](const QSqlQuery& row) { sink.event(EventOf(row)); });
-        mark.arrived = latest;
-        std::erase_if(lately, [&](const auto& row) {
-            return row.second < latest.addSecs(-kLateArrivalSeconds);
-        });
+        mark.lastTrip = std::move(lastTrip);
+        mark.lastEvent = std::move(lastEvent);
+        mark.stillOpenSince = stillOpenSince;
         mark.lately = std::move(lately);
     } catch (...) {
         database.rollback();

@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <functional>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace minaton {
@@ -43,15 +43,28 @@ struct TripRecord {
     std::vector<EventRow> events;  // by sequence
 };
 
+// A row of the school server by when it arrived, in microseconds since 1970 on the server's clock
+// (to the microsecond, as the server keeps it: a QDateTime would round it), and by its id.
+struct Arrival {
+    qint64 at = 0;
+    QString id = QStringLiteral("00000000-0000-0000-0000-000000000000");
+    bool operator<(const Arrival& other) const {
+        return at != other.at ? at < other.at : id < other.id;
+    }
+};
+
 // Where a reader of a record has got to, so that the next reading brings only what came after.
 struct ReadMark {
     // This computer's record: the last row of each table seen.
     qint64 trip = 0;
     qint64 event = 0;
-    // The school server: when the last rows seen arrived, and the rows that arrived lately (a
-    // transaction that began earlier may still be adding rows from before then).
-    QDateTime arrived;
-    std::unordered_map<QString, QDateTime> lately;
+    // The school server: the last trip and event seen; since when rows may still come from
+    // transactions open at the last reading (they are stamped when they began); and the rows seen
+    // from then on, which the next reading reads again and skips.
+    Arrival lastTrip;
+    Arrival lastEvent;
+    qint64 stillOpenSince = 0;
+    std::unordered_set<QString> lately;
     qint64 deletion = 0;  // the server's last deletion seen
     qint64 trips = 0;     // how many trips the record held at the last reading
 };

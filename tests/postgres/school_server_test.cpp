@@ -9,12 +9,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <set>
+#include <stdexcept>
 
 #include "record/class_list/class_list.h"
 #include "record/files/record_problems.h"
@@ -322,6 +326,90 @@ TEST_F(SchoolServerTest, TripsAreReadAPageAtATimeInTheOrderAskedEachWithItsEvent
         EXPECT_EQ(found[i].events[1].detail.value(QStringLiteral("budget")).toInt(),
                   static_cast<int>(i) * 10 + 2);
     }
+}
+
+// The teacher's reading names the last rows it saw as the server stamps them, to the
+// microsecond: rows that came in one transaction, more than a page of them, are each read once,
+// and the next reading, minutes after they came, reads nothing again; a transaction begun before
+// a reading and committed after it is still read by the next.
+TEST_F(SchoolServerTest, EachRowIsReadOnceAndALateCommitByTheNextReading) {
+    constexpr int kEvents = 2100;  // more than a page
+    // At .4 and .6 of a millisecond: read to the millisecond, the first would go back to its page
+    // again and again, and the second would end a page past rows not yet read.
+    std::vector<QString> bulk;
+    for (const auto& [secondsAgo, micro] : {std::pair{300, "400"}, std::pair{299, "600"}}) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString at = QDateTime::currentDateTimeUtc()
+                               .addSecs(-secondsAgo)
+                               .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+                           QString::fromLatin1(micro) + QStringLiteral("+00");
+        bool ok = false;
+        const QString out = server_->Psql(
+            QString::fromLatin1(ScratchPostgres::kOwnerService),
+            QStringLiteral(
+                "INSERT INTO trips (id, pupil, computer, shop, started_at, sent_at, received_at) "
+                "VALUES ('%1', 'まとめて', 'pc-bulk', 'grocer', '%2', '%2', '%2'); "
+                "INSERT INTO events (id, trip_id, sequence, at, kind, detail, sent_at, "
+                "received_at) SELECT gen_random_uuid(), '%1', n, '%2', 'budget-set', "
+                "jsonb_build_object('budget', n), '%2', '%2' FROM generate_series(1, %3) n")
+                .arg(id, at)
+                .arg(kEvents),
+            &ok);
+        ASSERT_TRUE(ok) << out.toStdString();
+        bulk.push_back(id);
+    }
+
+    SchoolServer teacher(kTeacher);
+    ReadMark mark;
+    std::set<QString> seen;
+    std::map<QString, int> eventsOf;
+    const RowSink counting{[](const TripStart&) {},
+                           [&](const EventRow& event) {
+                               // A reading that goes back over its own rows would never end.
+                               if (!seen.insert(event.id).second) {
+                                   throw std::runtime_error("an event read twice");
+                               }
+                               ++eventsOf[event.tripId];
+                           }};
+    ASSERT_NO_THROW(teacher.ReadSince(mark, counting));
+    for (const QString& trip : bulk) EXPECT_EQ(eventsOf[trip], kEvents);
+    const RowSink nothing{[](const TripStart&) { ADD_FAILURE() << "a trip read again"; },
+                          [](const EventRow&) { ADD_FAILURE() << "an event read again"; }};
+    teacher.ReadSince(mark, nothing);
+    EXPECT_TRUE(mark.lately.empty()) << mark.lately.size() << " rows are read again at each look";
+
+    // A pupils' computer begins its transaction before a reading and commits after it, behind a
+    // trip that came and was committed in between.
+    const QString late = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString between = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::vector<QString> trips;
+    const RowSink tripsOnly{[&](const TripStart& trip) { trips.push_back(trip.id); },
+                            [](const EventRow&) {}};
+    const QString connection = QStringLiteral("late-commit");
+    {
+        QSqlDatabase pupils = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        pupils.setConnectOptions(QStringLiteral("service=") + kPupils);
+        ASSERT_TRUE(pupils.open()) << pupils.lastError().text().toStdString();
+        ASSERT_TRUE(pupils.transaction());
+        QSqlQuery insert(pupils);
+        ASSERT_TRUE(insert.exec(QStringLiteral("INSERT INTO trips (id, pupil, computer, shop, "
+                                               "started_at, sent_at) VALUES ('%1', 'おそい', "
+                                               "'pc-late', 'grocer', now(), now())")
+                                    .arg(late)))
+            << insert.lastError().text().toStdString();
+        SchoolServer(kPupils).Add({{between, QStringLiteral("あいだ"), QStringLiteral("pc-2"),
+                                    QStringLiteral("grocer"), QDateTime::currentDateTime()},
+                                   {}},
+                                  QDateTime::currentDateTime());
+        teacher.ReadSince(mark, tripsOnly);
+        EXPECT_EQ(trips, std::vector<QString>{between});
+        ASSERT_TRUE(pupils.commit());
+    }
+    QSqlDatabase::removeDatabase(connection);
+    trips.clear();
+    teacher.ReadSince(mark, tripsOnly);
+    EXPECT_EQ(trips, std::vector<QString>{late});
+    EXPECT_EQ(mark.trips, 4);
 }
 
 TEST_F(SchoolServerTest, LateEventsOfATripTheTeacherDeletedHoldUpNoOtherTrip) {
