@@ -26,6 +26,7 @@
 #include "record/store/record_store.h"
 #include "teacher/desk/pin.h"
 #include "teacher/desk/pupil_report.h"
+#include "teacher/desk/pupil_week.h"
 #include "teacher/desk/teacher_record.h"
 #include "teacher/desk/trip_list_model.h"
 #include "teacher/desk/trip_story.h"
@@ -255,6 +256,35 @@ void BM_PupilReport(benchmark::State& state) {
     state.counters["pdf_KiB"] = QFile(out.filePath(QStringLiteral("report.pdf"))).size() / 1024.0;
 }
 BENCHMARK(BM_PupilReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The class page's week of every pupil, summed again as each new event comes.
+void BM_ClassWeeks(benchmark::State& state) {
+    Year();
+    TeacherRecord record{Settings()};
+    std::vector<TripSummary> trips;
+    std::vector<ClassPupil> pupils;
+    if (!Reading(state, [&] {
+            trips = Summaries(record);
+            pupils = record.ClassPupils();
+        })) {
+        return;
+    }
+    // A record from before the class list: its pupils by name.
+    if (pupils.empty()) {
+        for (const QString& name : PupilsOf(trips)) pupils.push_back({.name = name});
+    }
+    const QDate today = QDate::currentDate();
+    Times times;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(WeeksOf(pupils, trips, today));
+        times.Add(Milliseconds(timer));
+    }
+    times.Report(state);
+    state.counters["pupils"] = static_cast<double>(pupils.size());
+}
+BENCHMARK(BM_ClassWeeks)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // What comes before the window: the PIN checked against its hash.
 void BM_PinCheck(benchmark::State& state) {

@@ -1,22 +1,46 @@
 #include "teacher/desk/pupil_week.h"
 
+#include <QHash>
+#include <QTime>
+
 namespace minaton {
 
-PupilWeek WeekOf(const ClassPupil& pupil, const std::vector<TripSummary>& trips, QDate today) {
+std::vector<PupilWeek> WeeksOf(const std::vector<ClassPupil>& pupils,
+                               const std::vector<TripSummary>& trips, QDate today) {
     const QDate monday = today.addDays(1 - today.dayOfWeek());
-    PupilWeek week;
+    // The week's bounds as instants: turning every trip's time into a local date cost more than
+    // all the rest.
+    const qint64 from = QDateTime(monday, QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 to = QDateTime(monday.addDays(7), QTime(0, 0)).toMSecsSinceEpoch();
+    QHash<QString, std::vector<std::size_t>> byId;
+    QHash<QString, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < pupils.size(); ++i) {
+        byId[pupils[i].id].push_back(i);
+        byName[pupils[i].name].push_back(i);
+    }
+    std::vector<PupilWeek> weeks(pupils.size());
+    std::vector<qint64> last(pupils.size(), 0);
     for (const TripSummary& trip : trips) {
-        if (!IsTripOf(trip, pupil.id, pupil.name)) continue;
-        if (!week.last.isValid() || trip.started > week.last) week.last = trip.started;
-        const QDate day = trip.started.toLocalTime().date();
-        if (day < monday || day > monday.addDays(6)) continue;
-        ++week.trips;
-        if (trip.paidWith) {
-            ++week.payments;
-            week.tries += trip.TriesToPay();
+        const auto& index = trip.pupilId.isEmpty() ? byName : byId;
+        const auto found =
+            index.constFind(trip.pupilId.isEmpty() ? trip.recordedPupil : trip.pupilId);
+        if (found == index.constEnd()) continue;
+        const qint64 started = trip.started.toMSecsSinceEpoch();
+        for (const std::size_t i : *found) {
+            PupilWeek& week = weeks[i];
+            if (!week.last.isValid() || started > last[i]) {
+                week.last = trip.started;
+                last[i] = started;
+            }
+            if (started < from || started >= to) continue;
+            ++week.trips;
+            if (trip.paidWith) {
+                ++week.payments;
+                week.tries += trip.TriesToPay();
+            }
         }
     }
-    return week;
+    return weeks;
 }
 
 }  // namespace minaton

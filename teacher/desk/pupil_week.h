@@ -18,8 +18,10 @@ struct PupilWeek {
     double TriesPerPayment() const { return payments == 0 ? 0.0 : double(tries) / payments; }
 };
 
-// The week from Monday holding `today`, for the pupil: their trips by the class list's id, and
-// those recorded under their name without one (before there was a class list).
-PupilWeek WeekOf(const ClassPupil& pupil, const std::vector<TripSummary>& trips, QDate today);
+// The week from Monday holding `today`, for each pupil in order: their trips by the class
+// list's id, and those recorded under their name without one (before there was a class list).
+// One pass over the trips for the whole class, as the class page sums again at every event.
+std::vector<PupilWeek> WeeksOf(const std::vector<ClassPupil>& pupils,
+                               const std::vector<TripSummary>& trips, QDate today);
 
 }  // namespace minaton

@@ -142,11 +142,12 @@ void ClassPage::Show() {
         if (!pupil.retired || showRetired_->isChecked()) shown_.push_back(pupil);
     }
     const QDate today = desk_.Now().date();
+    const std::vector<PupilWeek> weeks = WeeksOf(shown_, desk_.Trips().Trips(), today);
     std::vector<ListRow> rows;
     int withoutTrip = 0;
     for (int row = 0; row < static_cast<int>(shown_.size()); ++row) {
         const ClassPupil& pupil = shown_[std::size_t(row)];
-        const PupilWeek week = WeekOf(pupil, desk_.Trips().Trips(), today);
+        const PupilWeek& week = weeks[std::size_t(row)];
         const bool noTripYet = week.trips == 0 && !pupil.retired;
         if (noTripYet) ++withoutTrip;
         QString name = pupil.name;
