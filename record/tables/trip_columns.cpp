@@ -65,9 +65,8 @@ constexpr std::array<Column<EventRow>, 6> kEventColumns = {{
              return;
          }
          // The text as read is kept: the teacher's exports give it as the record holds it.
-         const QByteArray text = value.toString().toUtf8();
-         event.detail = QJsonDocument::fromJson(text).object();
-         event.detailText = QString::fromUtf8(text);
+         event.detailText = value.toString();
+         event.detail = QJsonDocument::fromJson(event.detailText.toUtf8()).object();
      }},
 }};
 
