@@ -70,12 +70,13 @@ void FilterUpdates(QAccessibleEvent* event) {
         const auto* line = qobject_cast<const QLabel*>(event->object());
         if (line != nullptr && IsMessageLine(line) && !Announceable(*line)) return;
     }
-    if (event->type() == QAccessible::ObjectHide) {
-        const auto* control = qobject_cast<const QWidget*>(event->object());
-        if (control != nullptr && !control->isWindow() &&
-            control->window()->property(kGoneForGood).toBool()) {
-            return;
-        }
+    if (const auto* control = qobject_cast<const QWidget*>(event->object());
+        control != nullptr && !control->isWindow()) {
+        // A window not on the screen tells nothing of its controls: not the names given as a
+        // screen is built, nor each control going with a screen left for good. Some fifty at
+        // once, and a screen reader drops the next messages as a flood.
+        const QWidget* window = control->window();
+        if (!window->isVisible() || window->property(kGoneForGood).toBool()) return;
     }
     PassOn(event);
 }

@@ -19,9 +19,9 @@ void MakeMessageLine(QLabel* line);
 // what it cannot place. An empty text clears the line silently.
 void ShowMessage(QLabel* line, const QString& text, const QString& spoken = QString());
 
-// Hides a window left for good as the window alone: the screen reader is not told of each of
-// its controls going. Told of them all at once (some sixty on a shop's screen), a screen
-// reader drops the next screen's messages as a flood.
+// Hides a window left for good as the window alone: a screen reader is not told of each of its
+// controls going. Nor is it told of the controls of a window not yet shown. Told of them all
+// at once (some fifty on a shop's screen), a screen reader drops the next messages as a flood.
 void HideForGood(QWidget* window);
 
 }  // namespace minaton
