@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A real screen reader, Orca through speech-dispatcher, says every message of the food section's
 # and the food court's screens once, in Japanese, and never a bare "notification", says an
-# errand card and the register's word on it, and names each pupil's tile on the launcher: what reaches the synthesizer is written down, one line per
-# utterance, and read after each step.
+# errand card and the register's word on it, says nothing of the launcher open behind a shop
+# as the shop's windows change, and names each pupil's tile on the launcher: what reaches the
+# synthesizer is written down, one line per utterance, and read after each step.
 source "$(dirname "$0")/lib.sh"
 
 speech="$RUN/speech"
@@ -101,6 +102,7 @@ EOF
 #   judge quiet           nothing new was said for a moment
 #   judge heard MSG...    each MSG was said (with none, anything was)
 #   judge verdict MSG...  each MSG said exactly once, no bare role word, nothing garbled
+#   judge unheard MSG...  no MSG was said
 judge() {
   /usr/bin/python3 - "$speech" "$step_from" "$RUN/speech-dispatcher.log" "$log_from" "$@" <<'PY'
 import html, os, re, sys, time, unicodedata
@@ -120,6 +122,13 @@ said = "\n".join(heard)
 wanted = [norm(m) for m in messages]
 if mode == "heard":
     sys.exit(0 if heard and all(w in said for w in wanted) else 1)
+if mode == "unheard":
+    # A message starting with ^ is a whole utterance's beginning, else any part of one.
+    found = [line for line in heard for m in messages
+             if (line.startswith(norm(m[1:])) if m.startswith("^") else norm(m) in line)]
+    for line in found:
+        print(f"   FAULT said: {line}")
+    sys.exit(1 if found else 0)
 
 with open(log, "rb") as f:
     f.seek(int(log_start))
@@ -245,6 +254,30 @@ answer_yes "$diner" ミナトン
 expect_mark "$diner" "$MARK_WRONG" "the food court's register did not refuse"
 end_step "$MARK_WRONG" "$DINER_RETRY"
 kill "$diner"
+
+# With the launcher open behind, as when a pupil starts a shop from it, the focus goes from
+# one of the shop's windows to the next and never passes through the launcher on the way.
+LAUNCHER_SAID=("学習を始める前に読んでください！" "^$LOBBY")
+start_program lobby
+lobby=$started
+ui wait "$lobby" "$LOBBY" "push button" "学習を始める前に読んでください*"
+start_program grocer
+shop=$started
+ui wait "$shop" "$BUDGET" "push button" 次へ
+begin "the first category opens over the launcher"
+set_budget "$shop" 1000 くだもの
+end_step
+judge unheard "${LAUNCHER_SAID[@]}" || failed+=("$step")
+ui set-text "$shop" "$SHOP" "$FRUIT" 2
+ui press "$shop" "$SHOP" レジへ
+begin "the register opens over the launcher"
+answer_yes "$shop" ミナトン
+expect_mark "$shop" "$MARK_RIGHT" "the register did not open over the launcher"
+end_step "$MARK_RIGHT" "$PROMPT"
+judge unheard "${LAUNCHER_SAID[@]}" || failed+=("$step")
+end_shop "$shop"
+kill "$lobby"
+wait_gone "$lobby"
 
 # An errand card: the whole card said once as it opens, and after a right payment the
 # register's word on the cart.
