@@ -19,9 +19,9 @@ void MakeMessageLine(QLabel* line);
 // what it cannot place. An empty text clears the line silently.
 void ShowMessage(QLabel* line, const QString& text, const QString& spoken = QString());
 
-// Hides a window left for good as the window alone: a screen reader is not told of each of its
-// controls going. Nor is it told of the controls of a window not yet shown. Told of them all
-// at once (some fifty on a shop's screen), a screen reader drops the next messages as a flood.
+// Hides a window left for good as the window alone, without telling a screen reader of each of
+// its controls going: told of some fifty at once, a screen reader drops the next messages as a
+// flood. (Of a window not on the screen, nothing is told at all.)
 void HideForGood(QWidget* window);
 
 }  // namespace minaton

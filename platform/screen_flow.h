@@ -46,8 +46,6 @@ public:
     void GoToScreen(ScreenName target) final;
     // The one screen the pupil works in; screens left may still be behind it for a moment.
     ScreenWindow* CurrentScreen() const { return current_; }
-    // Hides and lets go of the screens left, without waiting for the current one's focus.
-    void LetGoOfLeftScreens();
 
 protected:
     // A fresh screen of the program's own, not yet shown.
@@ -55,6 +53,8 @@ protected:
 
 private:
     void LetGoOnceCurrentIsActive();
+    // Hides and lets go of the screens left, without waiting for the current one's focus.
+    void LetGoOfLeftScreens();
 
     QPointer<ScreenWindow> current_;
     std::vector<QPointer<ScreenWindow>> left_;
