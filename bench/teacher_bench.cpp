@@ -258,22 +258,29 @@ void BM_PupilReport(benchmark::State& state) {
 }
 BENCHMARK(BM_PupilReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The class page's week of every pupil, summed again as each new event comes.
-void BM_ClassWeeks(benchmark::State& state) {
+// The year's trips summed up and the class they are of: the class list, or for a record from
+// before there was one, its pupils by name.
+bool ReadClassYear(benchmark::State& state, std::vector<TripSummary>& trips,
+                   std::vector<ClassPupil>& pupils) {
     Year();
     TeacherRecord record{Settings()};
-    std::vector<TripSummary> trips;
-    std::vector<ClassPupil> pupils;
     if (!Reading(state, [&] {
             trips = Summaries(record);
             pupils = record.ClassPupils();
         })) {
-        return;
+        return false;
     }
-    // A record from before the class list: its pupils by name.
     if (pupils.empty()) {
         for (const QString& name : PupilsOf(trips)) pupils.push_back({.name = name});
     }
+    return true;
+}
+
+// The class page's week of every pupil, summed again as each new event comes.
+void BM_ClassWeeks(benchmark::State& state) {
+    std::vector<TripSummary> trips;
+    std::vector<ClassPupil> pupils;
+    if (!ReadClassYear(state, trips, pupils)) return;
     const QDate today = QDate::currentDate();
     Times times;
     for (auto _ : state) {
@@ -290,19 +297,9 @@ BENCHMARK(BM_ClassWeeks)->Unit(benchmark::kMillisecond)->Iterations(10);
 // The おつかい page's outcomes of every pupil, summed again as each new event comes, with every
 // trip of the year made a trip by one of eight cards.
 void BM_ClassCards(benchmark::State& state) {
-    Year();
-    TeacherRecord record{Settings()};
     std::vector<TripSummary> trips;
     std::vector<ClassPupil> pupils;
-    if (!Reading(state, [&] {
-            trips = Summaries(record);
-            pupils = record.ClassPupils();
-        })) {
-        return;
-    }
-    if (pupils.empty()) {
-        for (const QString& name : PupilsOf(trips)) pupils.push_back({.name = name});
-    }
+    if (!ReadClassYear(state, trips, pupils)) return;
     std::vector<ErrandCard> cards;
     for (int i = 0; i < 8; ++i)
         cards.push_back({.id = QString::number(i), .name = QString::number(i)});
