@@ -24,6 +24,7 @@
 
 #include "record/settings/class_settings.h"
 #include "record/store/record_store.h"
+#include "teacher/desk/errand_tally.h"
 #include "teacher/desk/pin.h"
 #include "teacher/desk/pupil_report.h"
 #include "teacher/desk/pupil_week.h"
@@ -257,22 +258,29 @@ void BM_PupilReport(benchmark::State& state) {
 }
 BENCHMARK(BM_PupilReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The class page's week of every pupil, summed again as each new event comes.
-void BM_ClassWeeks(benchmark::State& state) {
+// The year's trips summed up and the class they are of: the class list, or for a record from
+// before there was one, its pupils by name.
+bool ReadClassYear(benchmark::State& state, std::vector<TripSummary>& trips,
+                   std::vector<ClassPupil>& pupils) {
     Year();
     TeacherRecord record{Settings()};
-    std::vector<TripSummary> trips;
-    std::vector<ClassPupil> pupils;
     if (!Reading(state, [&] {
             trips = Summaries(record);
             pupils = record.ClassPupils();
         })) {
-        return;
+        return false;
     }
-    // A record from before the class list: its pupils by name.
     if (pupils.empty()) {
         for (const QString& name : PupilsOf(trips)) pupils.push_back({.name = name});
     }
+    return true;
+}
+
+// The class page's week of every pupil, summed again as each new event comes.
+void BM_ClassWeeks(benchmark::State& state) {
+    std::vector<TripSummary> trips;
+    std::vector<ClassPupil> pupils;
+    if (!ReadClassYear(state, trips, pupils)) return;
     const QDate today = QDate::currentDate();
     Times times;
     for (auto _ : state) {
@@ -285,6 +293,31 @@ void BM_ClassWeeks(benchmark::State& state) {
     state.counters["pupils"] = static_cast<double>(pupils.size());
 }
 BENCHMARK(BM_ClassWeeks)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The おつかい page's outcomes of every pupil, summed again as each new event comes, with every
+// trip of the year made a trip by one of eight cards.
+void BM_ClassCards(benchmark::State& state) {
+    std::vector<TripSummary> trips;
+    std::vector<ClassPupil> pupils;
+    if (!ReadClassYear(state, trips, pupils)) return;
+    std::vector<ErrandCard> cards;
+    for (int i = 0; i < 8; ++i)
+        cards.push_back({.id = QString::number(i), .name = QString::number(i)});
+    std::vector<const TripSummary*> byCard;
+    for (std::size_t i = 0; i < trips.size(); ++i) {
+        trips[i].errandCard = cards[i % cards.size()].id;
+        byCard.push_back(&trips[i]);
+    }
+    Times times;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(ClassCards(cards, pupils, byCard));
+        times.Add(Milliseconds(timer));
+    }
+    times.Report(state);
+}
+BENCHMARK(BM_ClassCards)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // What comes before the window: the PIN checked against its hash.
 void BM_PinCheck(benchmark::State& state) {

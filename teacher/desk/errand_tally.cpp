@@ -17,12 +17,21 @@ void AddTrip(CardOutcome& outcome, const TripSummary& trip) {
 
 std::vector<CardOutcome> PupilsCards(const std::vector<ErrandCard>& cards, const QString& pupilId,
                                      const std::vector<TripSummary>& trips) {
+    std::vector<const TripSummary*> theirs;
+    theirs.reserve(trips.size());
+    for (const TripSummary& trip : trips) theirs.push_back(&trip);
+    return PupilsCards(cards, pupilId, theirs);
+}
+
+std::vector<CardOutcome> PupilsCards(const std::vector<ErrandCard>& cards, const QString& pupilId,
+                                     const std::vector<const TripSummary*>& trips) {
     std::vector<CardOutcome> outcomes;
     for (const ErrandCard& card : cards) {
         if (card.withdrawn || !card.GivenTo(pupilId)) continue;
         outcomes.push_back({card.id, card.name, card.shop, true});
     }
-    for (const TripSummary& trip : trips) {
+    for (const TripSummary* each : trips) {
+        const TripSummary& trip = *each;
         if (trip.errandCard.isEmpty()) continue;
         auto outcome = std::find_if(outcomes.begin(), outcomes.end(), [&](const CardOutcome& o) {
             return o.card == trip.errandCard;

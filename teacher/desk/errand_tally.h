@@ -24,6 +24,28 @@ struct CardOutcome {
 // cards no longer given that they shopped by; `trips` are the pupil's own.
 std::vector<CardOutcome> PupilsCards(const std::vector<ErrandCard>& cards, const QString& pupilId,
                                      const std::vector<TripSummary>& trips);
+// The same over the pupil's trips held elsewhere, as a page holds the whole class's.
+std::vector<CardOutcome> PupilsCards(const std::vector<ErrandCard>& cards, const QString& pupilId,
+                                     const std::vector<const TripSummary*>& trips);
+
+// Each pupil's cards (each pupil with an id and a name), for a whole class at once: one pass
+// over the trips by a card finds each pupil's, as the page sums again at every new event.
+template <typename Pupil>
+std::vector<std::vector<CardOutcome>> ClassCards(const std::vector<ErrandCard>& cards,
+                                                 const std::vector<Pupil>& pupils,
+                                                 const std::vector<const TripSummary*>& byCard) {
+    const TripOwners owners(pupils);
+    std::vector<std::vector<const TripSummary*>> theirs(pupils.size());
+    for (const TripSummary* trip : byCard) {
+        for (const std::size_t i : owners.Of(*trip)) theirs[i].push_back(trip);
+    }
+    std::vector<std::vector<CardOutcome>> outcomes;
+    outcomes.reserve(pupils.size());
+    for (std::size_t i = 0; i < pupils.size(); ++i) {
+        outcomes.push_back(PupilsCards(cards, pupils[i].id, theirs[i]));
+    }
+    return outcomes;
+}
 
 struct ErrandCounts {
     int given = 0;

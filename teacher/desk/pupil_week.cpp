@@ -1,6 +1,5 @@
 #include "teacher/desk/pupil_week.h"
 
-#include <QHash>
 #include <QTime>
 
 namespace minaton {
@@ -12,21 +11,14 @@ std::vector<PupilWeek> WeeksOf(const std::vector<ClassPupil>& pupils,
     // all the rest.
     const qint64 from = QDateTime(monday, QTime(0, 0)).toMSecsSinceEpoch();
     const qint64 to = QDateTime(monday.addDays(7), QTime(0, 0)).toMSecsSinceEpoch();
-    QHash<QString, std::vector<std::size_t>> byId;
-    QHash<QString, std::vector<std::size_t>> byName;
-    for (std::size_t i = 0; i < pupils.size(); ++i) {
-        byId[pupils[i].id].push_back(i);
-        byName[pupils[i].name].push_back(i);
-    }
+    const TripOwners owners(pupils);
     std::vector<PupilWeek> weeks(pupils.size());
     std::vector<qint64> last(pupils.size(), 0);
     for (const TripSummary& trip : trips) {
-        const auto& index = trip.pupilId.isEmpty() ? byName : byId;
-        const auto found =
-            index.constFind(trip.pupilId.isEmpty() ? trip.recordedPupil : trip.pupilId);
-        if (found == index.constEnd()) continue;
+        const std::vector<std::size_t>& of = owners.Of(trip);
+        if (of.empty()) continue;
         const qint64 started = trip.started.toMSecsSinceEpoch();
-        for (const std::size_t i : *found) {
+        for (const std::size_t i : of) {
             PupilWeek& week = weeks[i];
             if (!week.last.isValid() || started > last[i]) {
                 week.last = trip.started;

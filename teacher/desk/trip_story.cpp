@@ -36,6 +36,13 @@ bool IsTripOf(const TripSummary& trip, const QString& pupilId, const QString& na
     return trip.pupilId.isEmpty() ? trip.recordedPupil == name : trip.pupilId == pupilId;
 }
 
+const std::vector<std::size_t>& TripOwners::Of(const TripSummary& trip) const {
+    static const std::vector<std::size_t> none;
+    const auto& index = trip.pupilId.isEmpty() ? byName_ : byId_;
+    const auto found = index.constFind(trip.pupilId.isEmpty() ? trip.recordedPupil : trip.pupilId);
+    return found == index.constEnd() ? none : *found;
+}
+
 QString Sentence(const EventRow& event) { return events::SentenceOf(event.kind, event.detail); }
 
 QStringList Timeline(const TripRecord& trip) {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -54,6 +55,25 @@ QString StateAt(const TripSummary& summary, const QDateTime& now);
 // Whether the trip is the pupil's: by the class list's id, or by name for a trip recorded
 // without one (before there was a class list).
 bool IsTripOf(const TripSummary& trip, const QString& pupilId, const QString& name);
+
+// IsTripOf for a whole class at once: which of the pupils (each with an id and a name) a trip
+// is of, found in one look rather than one comparison per pupil.
+class TripOwners {
+public:
+    template <typename Pupil>
+    explicit TripOwners(const std::vector<Pupil>& pupils) {
+        for (std::size_t i = 0; i < pupils.size(); ++i) {
+            byId_[pupils[i].id].push_back(i);
+            byName_[pupils[i].name].push_back(i);
+        }
+    }
+    // The pupils' places in the list given; none for a trip of no one on it.
+    const std::vector<std::size_t>& Of(const TripSummary& trip) const;
+
+private:
+    QHash<QString, std::vector<std::size_t>> byId_;
+    QHash<QString, std::vector<std::size_t>> byName_;
+};
 
 // The shop's name for the pupils, from its program name.
 QString ShopName(const QString& program);

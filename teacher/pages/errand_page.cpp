@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -64,8 +65,8 @@ private:
     };
 
     void Show();
-    std::vector<TripSummary> TripsByCard() const;
-    std::vector<PupilRow> Rows(const std::vector<TripSummary>& byCard) const;
+    std::vector<const TripSummary*> TripsByCard() const;
+    std::vector<PupilRow> Rows(const std::vector<const TripSummary*>& byCard) const;
     std::optional<ErrandCard> ChosenCard();
     void NewCard();
     void EditCard();
@@ -155,25 +156,27 @@ ErrandPage::ErrandPage(PageHost& host)
     Show();
 }
 
-std::vector<TripSummary> ErrandPage::TripsByCard() const {
-    std::vector<TripSummary> byCard;
-    const std::vector<TripSummary>& trips = desk_.Trips().Trips();
-    std::copy_if(trips.begin(), trips.end(), std::back_inserter(byCard),
-                 [](const TripSummary& trip) { return !trip.errandCard.isEmpty(); });
+std::vector<const TripSummary*> ErrandPage::TripsByCard() const {
+    std::vector<const TripSummary*> byCard;
+    for (const TripSummary& trip : desk_.Trips().Trips()) {
+        if (!trip.errandCard.isEmpty()) byCard.push_back(&trip);
+    }
     return byCard;
 }
 
-std::vector<ErrandPage::PupilRow> ErrandPage::Rows(const std::vector<TripSummary>& byCard) const {
+std::vector<ErrandPage::PupilRow> ErrandPage::Rows(
+    const std::vector<const TripSummary*>& byCard) const {
     std::vector<PupilRow> rows;
     for (const ClassPupil& pupil : OnTheTiles(desk_.ClassList())) {
         rows.push_back({pupil.id, pupil.name});
     }
     if (!rows.empty()) return rows;
     // Without a class list, the pupils this computer has seen shopping by a card.
-    for (const TripSummary& trip : byCard) {
-        if (std::none_of(rows.begin(), rows.end(),
-                         [&](const PupilRow& row) { return row.name == trip.recordedPupil; })) {
-            rows.push_back({QString(), trip.recordedPupil});
+    QSet<QString> seen;
+    for (const TripSummary* trip : byCard) {
+        if (!seen.contains(trip->recordedPupil)) {
+            seen.insert(trip->recordedPupil);
+            rows.push_back({QString(), trip->recordedPupil});
         }
     }
     return rows;
@@ -181,15 +184,10 @@ std::vector<ErrandPage::PupilRow> ErrandPage::Rows(const std::vector<TripSummary
 
 void ErrandPage::Show() {
     const std::optional<ErrandCard> before = ChosenCard();
-    const std::vector<TripSummary> byCard = TripsByCard();
+    const std::vector<const TripSummary*> byCard = TripsByCard();
     shownPupils_ = Rows(byCard);
-    std::vector<std::vector<CardOutcome>> outcomes;
-    for (const PupilRow& pupil : shownPupils_) {
-        std::vector<TripSummary> theirs;
-        std::copy_if(byCard.begin(), byCard.end(), std::back_inserter(theirs),
-                     [&](const TripSummary& trip) { return IsTripOf(trip, pupil.id, pupil.name); });
-        outcomes.push_back(PupilsCards(cardList_, pupil.id, theirs));
-    }
+    const std::vector<std::vector<CardOutcome>> outcomes =
+        ClassCards(cardList_, shownPupils_, byCard);
 
     shownCards_.clear();
     for (const ErrandCard& card : cardList_) {

@@ -51,6 +51,50 @@ TEST(ErrandTally, CardsGivenComeFirstThenCardsNoLongerGivenThatThePupilShoppedBy
     EXPECT_EQ(counts.doneFirstTry, 0);
 }
 
+// A whole class at once gives each pupil what PupilsCards gives for the trips that are theirs.
+TEST(ErrandTally, AClassAtOnceGivesEachPupilTheirOwnTripsOnly) {
+    struct Pupil {
+        QString id;
+        QString name;
+    };
+    const std::vector<Pupil> pupils{{"p1", "山田"}, {"p2", "鈴木"}, {"p3", "鈴木"}, {"", "高橋"}};
+    const std::vector<ErrandCard> cards = {Card("class"), Card("hers", {"p1"})};
+    const auto Of = [](TripSummary trip, const QString& id, const QString& recordedAs) {
+        trip.pupilId = id;
+        trip.recordedPupil = recordedAs;
+        return trip;
+    };
+    const std::vector<TripSummary> trips{
+        Of(ByCard("hers", true, 0), "p1", "山田"),
+        Of(ByCard("class", false, 2), "p2", "鈴木"),  // by id: p2's, not p3's
+        Of(ByCard("class", true, 0), "", "鈴木"),     // by name only: both 鈴木's
+        Of(ByCard("class", true, 1), "", "高橋"),     // by name, to a pupil known by name
+        Of(ByCard("class", true, 0), "p9", "山田"),   // an id on no list: no one's
+    };
+    std::vector<const TripSummary*> byCard;
+    for (const TripSummary& trip : trips) byCard.push_back(&trip);
+    const std::vector<std::vector<CardOutcome>> outcomes = ClassCards(cards, pupils, byCard);
+    ASSERT_EQ(outcomes.size(), pupils.size());
+    for (std::size_t i = 0; i < pupils.size(); ++i) {
+        std::vector<TripSummary> theirs;
+        for (const TripSummary& trip : trips) {
+            if (IsTripOf(trip, pupils[i].id, pupils[i].name)) theirs.push_back(trip);
+        }
+        const std::vector<CardOutcome> expected = PupilsCards(cards, pupils[i].id, theirs);
+        ASSERT_EQ(outcomes[i].size(), expected.size()) << i;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(outcomes[i][k].card, expected[k].card) << i;
+            EXPECT_EQ(outcomes[i][k].trips, expected[k].trips) << i;
+            EXPECT_EQ(outcomes[i][k].done, expected[k].done) << i;
+            EXPECT_EQ(outcomes[i][k].doneFirstTry, expected[k].doneFirstTry) << i;
+        }
+    }
+    // What the reference above would miss if IsTripOf itself were wrong.
+    EXPECT_EQ(outcomes[1][0].trips, 2) << "鈴木 p2: by id and by name";
+    EXPECT_EQ(outcomes[2][0].trips, 1) << "鈴木 p3: by name only";
+    EXPECT_EQ(outcomes[0][0].trips, 0) << "山田: the trip under an unknown id is not theirs";
+}
+
 TEST(ErrandTally, TheMoneyOfferedIsNamedAsTheRegisterNamesIt) {
     EXPECT_EQ(OfferedMoney(kEveryCoinAndNote), QStringLiteral("ぜんぶ"));
     EXPECT_EQ(OfferedMoney(0), QStringLiteral("ぜんぶ")) << "nothing offered is no level at all";
