@@ -1,13 +1,19 @@
-// Start-up of each program to its first window, and the memory of a shop on a category screen,
-// each beside a bare Qt Widgets window. Needs an X server: scripts/run-benchmarks starts one.
-// With MINATON_CLASS_YEAR naming a folder made by class_year, each shop also starts, and changes
-// from its budget screen to its first category, once beside an empty learning record and once
-// beside that year's.
+// Start-up of each program to its first window, every change of a shop's screens from the key
+// that asks for it to the next screen drawn, and the memory of a shop on a category screen, each
+// beside a bare Qt Widgets window. Needs an X server without a window manager (keys go to the
+// window that takes the focus): scripts/run-benchmarks starts one. The programs start in each
+// state a classroom has: an empty folder, a new learning record, a class list of forty, an
+// errand card waiting, a school server that does not answer, and, with MINATON_CLASS_YEAR naming
+// a folder made by class_year, that year's record.
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,13 +21,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/store.h"
+#include "record/class_list/class_list.h"
 #include "record/store/record_store.h"
+#include "shop/forms/category_form.h"
 #include "shops/registry.h"
 
 namespace {
@@ -41,9 +50,27 @@ public:
         pidAtom_ = Atom("_NET_WM_PID");
         protocolsAtom_ = Atom("WM_PROTOCOLS");
         pingAtom_ = Atom("_NET_WM_PING");
+        ReadKeyboardMap();
         xcb_flush(connection_);
     }
     ~Display() { xcb_disconnect(connection_); }
+
+    // A key pressed and let go through the server's test extension, as a keyboard would, to
+    // the window with the focus. Returns once the server has it, so a time taken after it does
+    // not count a helper program's start.
+    void Press(xcb_keysym_t keysym) {
+        const auto code = keycodes_.find(keysym);
+        if (code == keycodes_.end()) throw std::runtime_error("no key for a symbol");
+        for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+            xcb_test_fake_input(connection_, type, code->second, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                                0);
+        }
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+    void Type(const std::string& digits) {
+        for (const char digit : digits) Press(static_cast<xcb_keysym_t>(digit));
+    }
 
     // Waits for a top-level window of the process to be mapped and for the program to answer
     // a ping. A mapped window stays blank while its program is still busy with its opening
@@ -61,7 +88,7 @@ public:
         xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&ping));
         xcb_flush(connection_);
-        while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+        while (xcb_generic_event_t* event = NextEvent()) {
             const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
             const bool answer = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
                                 message->type == protocolsAtom_ &&
@@ -74,8 +101,31 @@ public:
     }
 
 private:
+    void ReadKeyboardMap() {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* reply = xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count), nullptr);
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
+        for (int code = 0; code < count; ++code) {
+            const xcb_keysym_t plain = symbols[code * reply->keysyms_per_keycode];
+            keycodes_.emplace(plain, static_cast<xcb_keycode_t>(setup->min_keycode + code));
+        }
+        std::free(reply);
+    }
+
+    // The next event, or an error after five seconds: a key that reached no button.
+    xcb_generic_event_t* NextEvent() {
+        for (;;) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) return event;
+            if (xcb_connection_has_error(connection_)) return nullptr;
+            pollfd readable{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            if (poll(&readable, 1, 5000) == 0) throw std::runtime_error("no window came");
+        }
+    }
+
     xcb_window_t WaitForMapOf(pid_t pid) {
-        while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+        while (xcb_generic_event_t* event = NextEvent()) {
             const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
             const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
             std::free(event);
@@ -108,7 +158,11 @@ private:
     xcb_atom_t pidAtom_;
     xcb_atom_t protocolsAtom_;
     xcb_atom_t pingAtom_;
+    std::map<xcb_keysym_t, xcb_keycode_t> keycodes_;
 };
+
+constexpr xcb_keysym_t kTab = 0xff09;
+constexpr xcb_keysym_t kReturn = 0xff0d;
 
 // A working directory with empty carts, as the launcher leaves it, and the sound files, so
 // the launcher loads its music as it does in a classroom.
@@ -132,22 +186,133 @@ const fs::path& WorkDir() {
     return dir;
 }
 
-// The same with a learning record: "empty" (made, no trip in it) or "year" (class_year's).
-const fs::path& RecordDir(const std::string& record) {
-    static const fs::path empty = [] {
-        fs::path path = MakeWorkDir("-empty");
-        const minaton::RecordStore made(
-            QString::fromStdString((path / minaton::kRecordFile.toStdString()).string()));
-        return path;
-    }();
-    static const fs::path year = [] {
-        fs::path path = MakeWorkDir("-year");
+std::string AppPath(const std::string& name) { return std::string(MINATON_APP_DIR) + "/" + name; }
+
+// Runs the real teacher's program on `dir` from its command line, as a school prepares a folder.
+void RunTeacher(const fs::path& dir, const std::string& arguments) {
+    const std::string command = "cd '" + dir.string() + "' && QT_QPA_PLATFORM=offscreen '" +
+                                AppPath("teacher") + "' " + arguments + " >/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        throw std::runtime_error("the teacher's program refused: " + arguments);
+    }
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A class list of forty pupils as a teacher writes it in a spreadsheet: the launcher opens on
+// their tiles. The marks run out after twenty-four and start again, as the teacher's program
+// allows.
+void AddClassOfForty(const fs::path& dir) {
+    const char* families[] = {"あおき", "いとう", "うえだ", "えんどう",
+                              "おの",   "かとう", "きむら", "くどう"};
+    const char* givens[] = {"はると", "ゆい", "そうた", "めい", "りく"};
+    std::string list = "名前,ふりがな,しるし\r\n";
+    int pupil = 0;
+    for (const char* family : families) {
+        for (const char* given : givens) {
+            const std::string name = std::string(family) + " " + given;
+            const std::string mark =
+                minaton::PupilMarks()[static_cast<std::size_t>(pupil++) % 24].name.toStdString();
+            list += name + "," + name + "," + mark + "\r\n";
+        }
+    }
+    WriteFile(dir / "class.csv", list);
+    RunTeacher(dir, "--import-class class.csv");
+}
+
+// An errand card for the whole class in each shop, which every shop opens on.
+void AddCards(const fs::path& dir) {
+    WriteFile(dir / "cards.csv",
+              "card,shop,item,count,budget\r\n"
+              "くだものメモ,grocer,ドラゴンフルーツ,2,1000\r\n"
+              "ぶんぐメモ,stationer,【えんぴつ１】,1,1000\r\n"
+              "しょくじメモ,diner,カレーライス,1,1000\r\n");
+    RunTeacher(dir, "--import-errands cards.csv");
+}
+
+// A school server that takes every connection and never says a word, as one does whose
+// machine hangs: each connection is read and dropped only when its program has gone.
+class SilentServer {
+public:
+    static constexpr const char* kService = "minaton-bench-silent";
+
+    SilentServer() : dir_(MakeWorkDir("-silent-server-socket")) {
+        listening_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = (dir_ / ".s.PGSQL.5432").string();
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        if (bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(listening_, 64) != 0) {
+            throw std::runtime_error("the silent server could not listen");
+        }
+        WriteFile(dir_ / "pg_service.conf", std::string("[") + kService +
+                                                "]\nhost=" + dir_.string() +
+                                                "\nport=5432\ndbname=minaton\nuser=pupil\n");
+        setenv("PGSERVICEFILE", (dir_ / "pg_service.conf").c_str(), 1);
+        std::thread([this] { Serve(); }).detach();
+    }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    [[noreturn]] void Serve() {
+        std::vector<pollfd> watched{{listening_, POLLIN, 0}};
+        char ignored[4096];
+        for (;;) {
+            poll(watched.data(), watched.size(), -1);
+            for (std::size_t k = watched.size(); k-- > 1;) {
+                if (watched[k].revents != 0 && read(watched[k].fd, ignored, sizeof ignored) <= 0) {
+                    close(watched[k].fd);
+                    watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(k));
+                }
+            }
+            if (watched[0].revents != 0) {
+                const int connection = accept(listening_, nullptr, nullptr);
+                if (connection >= 0) watched.push_back({connection, POLLIN, 0});
+            }
+        }
+    }
+
+    fs::path dir_;
+    int listening_ = -1;
+};
+
+// Working folders in each state, made once before the first start.
+const fs::path& StateDir(const std::string& state) {
+    static std::map<std::string, fs::path> made;
+    if (const auto found = made.find(state); found != made.end()) return found->second;
+    if (state == "empty-folder") return made[state] = WorkDir();
+    fs::path path = MakeWorkDir("-" + state);
+    if (state == "year-record") {
         fs::copy_file(
             fs::path(std::getenv("MINATON_CLASS_YEAR")) / minaton::kRecordFile.toStdString(),
             path / minaton::kRecordFile.toStdString());
-        return path;
-    }();
-    return record == "year" ? year : empty;
+    } else if (state == "new-record") {
+        const minaton::RecordStore record(
+            QString::fromStdString((path / minaton::kRecordFile.toStdString()).string()));
+    } else if (state == "class-of-40") {
+        AddClassOfForty(path);
+    } else if (state == "card-waiting") {
+        AddCards(path);
+    } else if (state == "silent-server") {
+        static const SilentServer server;
+        WriteFile(path / "teacher-settings.ini",
+                  std::string("[server]\nservice=") + SilentServer::kService + "\n");
+    } else {
+        throw std::runtime_error("no such state: " + state);
+    }
+    return made[state] = path;
+}
+
+void RemoveStateDirs() {
+    for (const std::string state : {"new-record", "class-of-40", "card-waiting", "silent-server",
+                                    "year-record", "silent-server-socket"}) {
+        fs::remove_all(fs::temp_directory_path() /
+                       ("minaton-bench-" + std::to_string(getpid()) + "-" + state));
+    }
+    fs::remove_all(WorkDir());
 }
 
 // `dir` is made before the fork: a child making it would make a folder of its own each time.
@@ -169,7 +334,7 @@ void Stop(pid_t pid) {
 std::string ProgramPath(const std::string& name) {
     return name == "bare"    ? std::string(MINATON_BARE_WINDOW)
            : name == "label" ? std::string(MINATON_LABEL_WINDOW)
-                             : std::string(MINATON_APP_DIR) + "/" + name;
+                             : AppPath(name);
 }
 
 // One connection for the whole run.
@@ -190,27 +355,76 @@ void BM_StartUp(benchmark::State& state, const std::string& name, const fs::path
     }
 }
 
-// A shop's first screen change, from the budget to the first category, which notes the budget
-// in the record: from the key that presses 次へ to the new screen drawn.
-void BM_FirstScreenChange(benchmark::State& state, const std::string& name,
-                          const std::string& record) {
+// Tabs from the control a category screen opens on to `target`, along its focus order.
+int TabsTo(minaton::FormTable form, const QString& target) {
+    std::vector<QString> order;
+    for (const QString& name : form.focusOrder) {
+        if (form.Control(name).visible) order.push_back(name);
+    }
+    const auto place = [&](const QString& name) {
+        return static_cast<int>(std::find(order.begin(), order.end(), name) - order.begin());
+    };
+    const int count = static_cast<int>(order.size());
+    return (place(target) - place(minaton::OpeningControl(form)->name.Full()) + count) % count;
+}
+
+// Medians and the slowest, in milliseconds, over every walk of a benchmark.
+struct Times {
+    std::vector<double> ms;
+    void Add(std::chrono::steady_clock::time_point start) {
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    double Median() {
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? 0 : ms[ms.size() / 2];
+    }
+    double Max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+// A shop's whole walk by keyboard: the budget to the first category, which notes the budget in
+// the record, each category to the next, the last one's レジへ to its question, and はい to the
+// register. Each change is timed from the key that presses the button to the next screen
+// drawn; the keys that lead there are typed beforehand, with time for the screen to take them.
+void BM_ScreenChanges(benchmark::State& state, const std::string& program,
+                      const std::string& folder) {
+    using namespace std::chrono_literals;
     Display& display = TheDisplay();
-    const fs::path& dir = RecordDir(record);
+    const minaton::ShopConfig& shop = minaton::ShopNamed(program).configuration();
+    Times first, later, question, toRegister;
     for (auto _ : state) {
-        const pid_t pid = Spawn(ProgramPath(name), dir);
+        const pid_t pid = Spawn(ProgramPath(program), StateDir(folder));
         display.WaitForWindowOf(pid);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (std::system("xdotool type 1000 && xdotool key Tab") != 0) {
-            state.SkipWithError("xdotool failed");
+        const auto change = [&](Times& times) {
+            std::this_thread::sleep_for(100ms);
+            const auto start = std::chrono::steady_clock::now();
+            display.Press(kReturn);
+            display.WaitForWindowOf(pid);
+            times.Add(start);
+            std::this_thread::sleep_for(150ms);
+        };
+        std::this_thread::sleep_for(300ms);
+        display.Type("1000");
+        display.Press(kTab);
+        change(first);
+        for (const minaton::CategoryConfig& category : shop.categories) {
+            const bool last = !shop.NextTarget(category).has_value();
+            const int tabs = TabsTo(
+                minaton::CategoryForm(shop, category),
+                last ? minaton::category_controls::kCheckout : minaton::category_controls::kNext);
+            for (int k = 0; k < tabs; ++k) display.Press(kTab);
+            change(last ? question : later);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system("xdotool key Return") != 0) state.SkipWithError("xdotool failed");
-        display.WaitForWindowOf(pid);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        change(toRegister);
+        state.SetIterationTime(first.ms.back() / 1000);
         Stop(pid);
     }
+    state.counters["first_ms"] = first.Median();
+    state.counters["later_ms"] = later.Median();
+    state.counters["later_max_ms"] = later.Max();
+    state.counters["question_ms"] = question.Median();
+    state.counters["register_ms"] = toRegister.Median();
 }
 
 long ResidentKiB(pid_t pid) {
@@ -236,9 +450,10 @@ void BM_Memory(benchmark::State& state, const std::string& name) {
         display.WaitForWindowOf(pid);
         if (name != "bare" && name != "label" && name != "lobby") {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (std::system("xdotool type 1000 && xdotool key Tab Return") != 0) {
-                state.SkipWithError("xdotool failed");
-            }
+            display.Type("1000");
+            display.Press(kTab);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            display.Press(kReturn);
             display.WaitForWindowOf(pid);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -251,48 +466,57 @@ void BM_Memory(benchmark::State& state, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> programs{"bare", "label", "lobby"};
+    std::vector<std::string> states{"empty-folder", "new-record", "class-of-40", "card-waiting",
+                                    "silent-server"};
+    if (std::getenv("MINATON_CLASS_YEAR") != nullptr) states.push_back("year-record");
+    std::vector<std::string> programs{"lobby"};
     for (const minaton::ShopEntry& shop : minaton::Shops()) programs.push_back(shop.program);
-    for (const std::string& name : programs) {
-        benchmark::RegisterBenchmark(("StartUp/" + name).c_str(), BM_StartUp, name, WorkDir())
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(15);
-        benchmark::RegisterBenchmark(("Memory/" + name).c_str(), BM_Memory, name)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    }
-    const bool year = std::getenv("MINATON_CLASS_YEAR") != nullptr;
     // The slowest repetition too: a record's cost may come and go with the writer's work.
     const auto slowest = [](const std::vector<double>& times) {
         return *std::max_element(times.begin(), times.end());
     };
-    for (const minaton::ShopEntry& shop :
-         year ? minaton::Shops() : std::span<const minaton::ShopEntry>()) {
-        for (const std::string record : {"empty", "year"}) {
-            const std::string name = shop.program;
-            benchmark::RegisterBenchmark(("StartUp/" + name + "/" + record + "-record").c_str(),
-                                         BM_StartUp, name, RecordDir(record))
+    for (const std::string bare : {"bare", "label"}) {
+        benchmark::RegisterBenchmark(("StartUp/" + bare).c_str(), BM_StartUp, bare, WorkDir())
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(15);
+    }
+    for (const std::string& name : programs) {
+        for (const std::string& folder : states) {
+            benchmark::RegisterBenchmark(("StartUp/" + name + "/" + folder).c_str(), BM_StartUp,
+                                         name, StateDir(folder))
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(15)
                 ->ComputeStatistics("max", slowest);
-            benchmark::RegisterBenchmark(
-                ("FirstScreenChange/" + name + "/" + record + "-record").c_str(),
-                BM_FirstScreenChange, name, record)
+        }
+    }
+    for (const std::string& name : programs) {
+        if (name == "lobby") continue;
+        // The card's own screen comes before the budget's, and the silent server is the new
+        // record's walk with a wait on the side: the walk in the states that change it.
+        for (const std::string folder : {"new-record", "year-record"}) {
+            if (std::find(states.begin(), states.end(), folder) == states.end()) continue;
+            benchmark::RegisterBenchmark(("ScreenChanges/" + name + "/" + folder).c_str(),
+                                         BM_ScreenChanges, name, folder)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(5)
-                ->ComputeStatistics("max", slowest);
+                ->Iterations(3);
         }
+    }
+    for (const std::string& name : {std::string("bare"), std::string("label")}) {
+        benchmark::RegisterBenchmark(("Memory/" + name).c_str(), BM_Memory, name)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    for (const std::string& name : programs) {
+        benchmark::RegisterBenchmark(("Memory/" + name).c_str(), BM_Memory, name)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fs::remove_all(WorkDir());
-    if (year) {
-        fs::remove_all(RecordDir("empty"));
-        fs::remove_all(RecordDir("year"));
-    }
+    RemoveStateDirs();
     return 0;
 }

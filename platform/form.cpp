@@ -255,6 +255,21 @@ QWidget* BuildControl(QWidget* area, const ControlRow& row) {
 
 }  // namespace
 
+const ControlRow* OpeningControl(const FormTable& form) {
+    const ControlRow* first = nullptr;
+    for (const ControlKind kind : {ControlKind::TypingBox, ControlKind::Button}) {
+        for (const ControlRow& row : form.controls) {
+            if (row.kind != kind || !row.visible) continue;
+            if (first == nullptr ||
+                std::pair(row.at.top, row.at.left) < std::pair(first->at.top, first->at.left)) {
+                first = &row;
+            }
+        }
+        if (first != nullptr) break;
+    }
+    return first;
+}
+
 BuiltControls BuildControls(QWidget* area, const FormTable& form) {
     BuiltControls built;
     for (const ControlRow& row : form.controls) {
@@ -270,19 +285,8 @@ BuiltControls BuildControls(QWidget* area, const FormTable& form) {
         if (previous != nullptr) QWidget::setTabOrder(previous, control);
         previous = control;
     }
-    // The screen opens on its first box as it reads, top to bottom and left to right, or on its
-    // first button where it has none: never on 戻る while there is something to type.
-    const ControlRow* first = nullptr;
-    for (const ControlKind kind : {ControlKind::TypingBox, ControlKind::Button}) {
-        for (const ControlRow& row : form.controls) {
-            if (row.kind != kind || !row.visible) continue;
-            if (first == nullptr ||
-                std::pair(row.at.top, row.at.left) < std::pair(first->at.top, first->at.left)) {
-                first = &row;
-            }
-        }
-        if (first != nullptr) break;
-    }
+    // Never on 戻る while there is something to type.
+    const ControlRow* first = OpeningControl(form);
     if (first != nullptr) built.at(first->name.Full())->setFocus();
     return built;
 }

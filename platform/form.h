@@ -128,6 +128,10 @@ void ApplyPatches(FormTable& form, const std::vector<FormPatch>& patches);
 // The controls of a form as built into a window, by the names the screen's code knows them by.
 using BuiltControls = std::map<QString, QWidget*>;
 
+// The control a screen opens with the focus on: its first box as it reads, top to bottom and
+// left to right, or its first button where it has none; null where it has neither.
+const ControlRow* OpeningControl(const FormTable& form);
+
 // Creates the controls on `area` at their places, sets the tab order and the first focus.
 BuiltControls BuildControls(QWidget* area, const FormTable& form);
 
