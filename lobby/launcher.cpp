@@ -73,8 +73,8 @@ struct ServerListHandOver {
     bool done = false;
 };
 
-// Reads the server's list beside the first screen, so that a server that is away never holds
-// it, and keeps it in the record for when the server is away.
+// Reads the server's list beside the screens, so that a server that is away never holds them,
+// and keeps it in the record for when the server is away.
 std::thread ReadServerList(const QString& service, std::shared_ptr<ServerListHandOver> handOver) {
     return std::thread([service, handOver] {
         std::optional<std::vector<ClassPupil>> list = KeepServerCopy(service, kRecordFile);
@@ -122,7 +122,8 @@ int RunLauncher(int argc, char** argv) {
         argc, argv, "lobby", forms,
         [&](PlatformServices& services) {
             if (!settings.server.isEmpty()) {
-                sender = std::make_unique<RecordSender>(kRecordFile, settings.server);
+                sender = std::make_unique<RecordSender>(kRecordFile, settings.server, true);
+                AfterFirstDrawing([&sender] { sender->Begin(); });
             } else {
                 merge = std::make_unique<PendingMerge>(kRecordFile);
             }
@@ -132,7 +133,8 @@ int RunLauncher(int argc, char** argv) {
             if (!settings.server.isEmpty()) {
                 serverList = std::make_shared<ServerListHandOver>();
                 serverList->shown = launcher.get();
-                serverListReader = ReadServerList(settings.server, serverList);
+                AfterFirstDrawing(
+                    [&] { serverListReader = ReadServerList(settings.server, serverList); });
             }
             return std::unique_ptr<ScreenFlow>(std::move(launcher));
         },
@@ -141,7 +143,8 @@ int RunLauncher(int argc, char** argv) {
             merge.reset();
             // The sender and the reader wait on the same server, side by side.
             const bool sent = !sender || sender->Stop(deadline.Left());
-            const bool read = !serverList || EndServerList(*serverList, deadline.Left());
+            const bool read =
+                !serverListReader.joinable() || EndServerList(*serverList, deadline.Left());
             if (!sent || !read) EndLeavingServerThreads();
             if (serverListReader.joinable()) serverListReader.join();  // done, or nearly
         });

@@ -1,6 +1,7 @@
 #include "platform/program_main.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,42 @@
 #include "platform/screen_scale.h"
 
 namespace minaton {
+
+namespace {
+
+// Watches every event of the application until a window is first exposed: that exposure is
+// drawn while it is handled, and the step is queued behind it.
+class FirstDrawing : public QObject {
+public:
+    explicit FirstDrawing(std::function<void()> step) : step_(std::move(step)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched->isWindowType() &&
+            static_cast<QWindow*>(watched)->isExposed()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    step_();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
+};
+
+}  // namespace
+
+void AfterFirstDrawing(std::function<void()> step) {
+    new FirstDrawing(std::move(step));  // deletes itself once the step has run
+}
 
 int RunProgram(int argc, char** argv, const char* name,
                const std::function<std::vector<FormTable>()>& forms,

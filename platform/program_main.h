@@ -21,6 +21,10 @@ int RunProgram(int argc, char** argv, const char* name,
                const std::function<std::unique_ptr<ScreenFlow>(PlatformServices&)>& open,
                const std::function<void()>& atEnd = {});
 
+// Runs `step` once, right after the program's first window is drawn: work the first window does
+// not need (a school server's driver, its connection) then takes nothing from it.
+void AfterFirstDrawing(std::function<void()> step);
+
 // Whatever the record or a school server does, a program is gone within two seconds of the
 // pupil's last answer: its last steps share this time, counted from when it is made.
 class EndingDeadline {

@@ -92,8 +92,9 @@ int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) 
         [&](PlatformServices& services) {
             std::function<void()> written;
             if (!settings.server.isEmpty()) {
-                sender = std::make_unique<RecordSender>(kRecordFile, settings.server);
+                sender = std::make_unique<RecordSender>(kRecordFile, settings.server, true);
                 written = [&sender] { sender->Wake(); };
+                AfterFirstDrawing([&sender] { sender->Begin(); });
             }
             recorder = std::make_unique<TripRecorder>(kRecordFile, QString::fromUtf8(program),
                                                       pupil, ThisComputer(), written);

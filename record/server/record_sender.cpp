@@ -30,9 +30,16 @@ std::pair<dev_t, ino_t> Identity(const QString& path) {
 
 }  // namespace
 
-RecordSender::RecordSender(const QString& path, const QString& service)
+RecordSender::RecordSender(const QString& path, const QString& service, bool held)
     : path_(path), service_(service) {
-    sender_ = std::thread([this] { Run(); });
+    if (!held) Begin();
+}
+
+void RecordSender::Begin() {
+    if (!sender_.joinable() && !begun_) {
+        begun_ = true;
+        sender_ = std::thread([this] { Run(); });
+    }
 }
 
 RecordSender::~RecordSender() {
@@ -57,6 +64,7 @@ bool RecordSender::WaitUntilSent(std::chrono::milliseconds patience) {
 }
 
 bool RecordSender::Stop(std::chrono::milliseconds patience) {
+    Begin();
     std::unique_lock lock(mutex_);
     if (!stopping_) {
         stopping_ = true;

@@ -13,8 +13,9 @@ namespace minaton {
 
 class RecordSender {
 public:
-    // Sends the record at `path` to libpq's `service`.
-    RecordSender(const QString& path, const QString& service);
+    // Sends the record at `path` to libpq's `service`; a sender made `held` starts at Begin(),
+    // so that a program's first window is drawn before the server's driver is loaded.
+    RecordSender(const QString& path, const QString& service, bool held = false);
     // Stop(kPatienceAtTheEnd), then waits for the thread whatever it takes.
     ~RecordSender();
     RecordSender(const RecordSender&) = delete;
@@ -22,13 +23,17 @@ public:
 
     static constexpr std::chrono::milliseconds kPatienceAtTheEnd{1200};
 
+    // Starts sending, if it has not begun; from the thread that made the sender.
+    void Begin();
+
     // Something new was written; safe from any thread.
     void Wake();
 
     // Waits until everything written before this call has reached the server (for tests).
     bool WaitUntilSent(std::chrono::milliseconds patience);
 
-    // Sends what is left while the server answers, for `patience` at most, and stops. False
+    // Sends what is left while the server answers, for `patience` at most, and stops (begun
+    // first, if it was held, so what is left still goes). False
     // when the sender is still held by the server after it (the program may then end without
     // waiting for it).
     bool Stop(std::chrono::milliseconds patience);
@@ -46,6 +51,7 @@ private:
     bool stopping_ = false;
     bool stopped_ = false;
     std::chrono::steady_clock::time_point giveUpAt_;
+    bool begun_ = false;  // once only: a stopped sender's thread is joined, not begun again
     std::thread sender_;
 };
 

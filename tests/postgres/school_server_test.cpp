@@ -144,6 +144,37 @@ TEST_F(SchoolServerTest, AServerAwayDuringATripGetsItAfterwardsAndAResendAddsNot
               1);
 }
 
+// A program holds its sender until its first window is drawn: nothing goes before Begin(), and
+// a program ended before that still sends its trip on the way out, as it would have.
+TEST_F(SchoolServerTest, AHeldSenderSendsFromBeginOnAndStillSendsWhenStoppedBeforeIt) {
+    Computer computer;
+    computer.Enter();
+    const auto trip = [](RecordSender& sender) {
+        TripRecorder recorder(kRecordFile, QStringLiteral("grocer"), QStringLiteral("hanako"),
+                              QStringLiteral("pc1"), [&sender] { sender.Wake(); });
+        recorder.Note(events::BudgetSet(1000));
+        recorder.Note(events::TripEnded(true, QStringLiteral("終わり")));
+        return recorder.Settle(5s);
+    };
+    const QString trips = QStringLiteral("SELECT count(*) FROM trips");
+    {
+        RecordSender held(kRecordFile, kPupils, true);
+        ASSERT_TRUE(trip(held));
+        EXPECT_FALSE(held.WaitUntilSent(1500ms)) << "a held sender sent";
+        EXPECT_EQ(Count(*server_, trips), 0);
+        held.Begin();
+        EXPECT_TRUE(held.WaitUntilSent(15s));
+        EXPECT_EQ(Count(*server_, trips), 1);
+    }
+    {
+        RecordSender neverBegun(kRecordFile, kPupils, true);
+        ASSERT_TRUE(trip(neverBegun));
+        EXPECT_TRUE(neverBegun.Stop(15s)) << "the last round did not end";
+    }
+    EXPECT_EQ(Count(*server_, trips), 2);
+    EXPECT_EQ(Unsent(kRecordFile), 0);
+}
+
 // Rows that no server takes (an id that is no UUID, a NUL in a name, an errand check without its
 // lines, a trip from the server's future, an event of a refused trip) are set aside, said once a
 // trip, and never hold up the rows after them, in this round or the next.
