@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <functional>
 #include <vector>
@@ -14,7 +15,8 @@ namespace minaton {
 class PupilTile : public QAbstractButton {
     Q_OBJECT
 public:
-    PupilTile(const ClassPupil& pupil, QWidget* parent);
+    // `picture` is the pupil's photo or mark at the size a tile shows it (TilePictures).
+    PupilTile(const ClassPupil& pupil, const QPixmap& picture, bool photo, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,6 +27,14 @@ private:
     QPixmap mark_;
     bool photo_ = false;  // the teacher's photo of the pupil rather than their mark
 };
+
+// Each pupil's picture for their tile at `ratio` device pixels to a point, in the list's
+// order: their photo where it reads, else their mark; `photo` says which.
+struct TilePicture {
+    QImage image;
+    bool photo = false;
+};
+std::vector<TilePicture> TilePictures(const std::vector<ClassPupil>& pupils, qreal ratio);
 
 // 「だれが かいものを しますか？」: a pupil of the class list chooses their tile with the mouse, or
 // with Tab or the arrows and Enter, and the title screen opens for them.

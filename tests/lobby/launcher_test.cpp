@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QExposeEvent>
 #include <QFontInfo>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "assets/mark_pictures.h"
 #include "common/store.h"
 #include "lobby/forms/guide_form.h"
 #include "lobby/forms/title_form.h"
@@ -292,6 +294,53 @@ protected:
     const std::vector<ClassPupil> pupils = testing::SampleClass();
     Launcher launcher{services, kSchoolName, true, pupils};
 };
+
+// Each mark is made once for all who have it, each photo for its pupil, and every picture is
+// the one a pupil saw before the pictures were shared: the mark or photo, scaled to the tile.
+TEST(TilePictures, EachPupilGetsTheirOwnPictureAsBeforeWithEachMarkMadeOnce) {
+    QImage red(300, 200, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray photo;
+    QBuffer buffer(&photo);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const auto pupil = [](const QString& mark, const QByteArray& photo = {}) {
+        ClassPupil made;
+        made.mark = mark;
+        made.photo = photo;
+        return made;
+    };
+    const std::vector<ClassPupil> pupils{pupil("dog"),
+                                         pupil("cat"),
+                                         pupil("dog"),
+                                         pupil("dog", photo),
+                                         pupil("cat", "not a picture"),
+                                         pupil("nothing")};
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const std::vector<TilePicture> pictures = TilePictures(pupils, ratio);
+        ASSERT_EQ(pictures.size(), pupils.size());
+        for (std::size_t i = 0; i < pupils.size(); ++i) {
+            SCOPED_TRACE(i);
+            bool photo = false;
+            const QImage before =
+                PupilPicture(pupils[i].photo, pupils[i].mark, &photo)
+                    .scaled(QSize(88, 88) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                    .toImage();
+            EXPECT_EQ(pictures[i].photo, photo);
+            EXPECT_EQ(pictures[i].image.convertToFormat(QImage::Format_ARGB32),
+                      before.convertToFormat(QImage::Format_ARGB32));
+        }
+        EXPECT_TRUE(pictures[3].photo);
+        EXPECT_EQ(pictures[3].image.size(), ratio == 1.0 ? QSize(88, 58) : QSize(176, 117));
+        EXPECT_EQ(pictures[3].image.pixelColor(10, 10), QColor(Qt::red));
+        EXPECT_EQ(pictures[0].image.size(), QSize(88, 88) * ratio);
+        EXPECT_NE(pictures[0].image, pictures[1].image);
+        EXPECT_EQ(pictures[0].image.cacheKey(), pictures[2].image.cacheKey()) << "made twice";
+        EXPECT_EQ(pictures[1].image, pictures[4].image) << "a photo that does not read";
+        EXPECT_TRUE(pictures[5].image.isNull());
+    }
+}
 
 TEST_F(ClassLauncherTest, EachPupilHasALargeNamedTileReachedByTabAndArrows) {
     launcher.Start();
