@@ -94,10 +94,15 @@ int RunShop(int argc, char** argv, const char* program, const ShopConfig& shop) 
             if (!settings.server.isEmpty()) {
                 sender = std::make_unique<RecordSender>(kRecordFile, settings.server, true);
                 written = [&sender] { sender->Wake(); };
-                AfterFirstDrawing([&sender] { sender->Begin(); });
             }
+            // Opening the record and the server's driver wait for the first window: on a
+            // year's record the first write held it some 8 ms.
             recorder = std::make_unique<TripRecorder>(kRecordFile, QString::fromUtf8(program),
-                                                      pupil, ThisComputer(), written);
+                                                      pupil, ThisComputer(), written, true);
+            AfterFirstDrawing([&recorder, &sender] {
+                recorder->Begin();
+                if (sender) sender->Begin();
+            });
             BeforeFatalExit(
                 [&endTrip] { endTrip(QStringLiteral("エラー"), TripRecorder::kPatienceAtTheEnd); });
             BeforeSignalExit([&endTrip] {

@@ -60,12 +60,21 @@ PupilOnTrip PupilFromLauncher(const QString& otherwise) {
 }
 
 TripRecorder::TripRecorder(const QString& path, const QString& shop, const PupilOnTrip& pupil,
-                           const QString& computer, std::function<void()> written)
+                           const QString& computer, std::function<void()> written, bool held)
     : path_(path),
       written_(std::move(written)),
-      trip_{NewId(), pupil.name, computer, shop, QDateTime::currentDateTime(), pupil.id} {
+      trip_{NewId(), pupil.name, computer, shop, QDateTime::currentDateTime(), pupil.id},
+      held_(held) {
     waiting_.push_back(trip_);
     writer_ = std::thread([this] { Write(); });
+}
+
+void TripRecorder::Begin() {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+    }
+    changed_.notify_all();
 }
 
 TripRecorder::~TripRecorder() { Finish(kPatienceAtTheEnd); }
@@ -100,6 +109,7 @@ bool TripRecorder::Settle(std::chrono::milliseconds patience) {
 }
 
 void TripRecorder::Finish(std::chrono::milliseconds patience) {
+    Begin();
     Settle(patience);
     {
         std::lock_guard lock(mutex_);
@@ -167,7 +177,7 @@ void TripRecorder::Write() {
     QString lastProblem;
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        changed_.wait(lock, [this] { return stopping_ || (!held_ && !waiting_.empty()); });
         if (stopping_ || waiting_.empty()) break;
         const Job job = waiting_.front();
         busy_ = true;

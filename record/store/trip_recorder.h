@@ -40,9 +40,10 @@ PupilOnTrip PupilFromLauncher(const QString& otherwise);
 class TripRecorder : public TripLog {
 public:
     // Begins a trip of `shop` in the record at `path`. `written` runs on the writer's thread
-    // after each record is written (to wake the sender).
+    // after each record is written (to wake the sender). A recorder made `held` writes nothing
+    // before Begin(): opening the record would take from a program's first window.
     TripRecorder(const QString& path, const QString& shop, const PupilOnTrip& pupil,
-                 const QString& computer, std::function<void()> written = {});
+                 const QString& computer, std::function<void()> written = {}, bool held = false);
     // Finish(kPatienceAtTheEnd).
     ~TripRecorder() override;
 
@@ -52,12 +53,15 @@ public:
 
     void Note(const TripEvent& event) override;
 
+    // Lets a held recorder write what was noted and all that follows.
+    void Begin();
+
     // Waits until everything noted so far is written or has failed (for tests and the end).
     // True when nothing is left waiting.
     bool Settle(std::chrono::milliseconds patience);
 
-    // Gives the writer `patience` more, stops it, and keeps what it could not write in a
-    // pending file beside the record for the next program. Nothing is noted after it.
+    // Begins, if held, gives the writer `patience` more, stops it, and keeps what it could not
+    // write in a pending file beside the record for the next program. Nothing is noted after it.
     void Finish(std::chrono::milliseconds patience);
 
     const QString& TripId() const { return trip_.id; }
@@ -86,6 +90,7 @@ private:
     std::condition_variable changed_;
     std::deque<Job> waiting_;
     bool busy_ = false;  // the writer is on a job
+    bool held_;
     bool stopping_ = false;
     bool finished_ = false;
     std::thread writer_;

@@ -159,6 +159,33 @@ TEST(TripRecord, ARecordThatCannotBeWrittenNeverHoldsThePupilAndCatchesUpOnceItC
     for (int i = 0; i < 50; ++i) EXPECT_EQ(rows[i].sequence, i + 1);
 }
 
+// A shop holds its recorder until its first window is drawn: nothing touches the record before
+// Begin(), and a trip ended before it is still written whole on the way out.
+TEST(TripRecord, AHeldRecorderWritesFromBeginOnAndAtItsEndIfNeverBegun) {
+    testing::WorkDir dir;
+    {
+        TripRecorder recorder(kRecordFile, QStringLiteral("grocer"), QStringLiteral("hanako"),
+                              QStringLiteral("pc1"), {}, true);
+        recorder.Note(events::BudgetSet(1000));
+        EXPECT_FALSE(recorder.Settle(300ms));
+        EXPECT_FALSE(QFile::exists(kRecordFile)) << "the record was opened while held";
+        recorder.Begin();
+        EXPECT_TRUE(recorder.Settle(5s));
+        EXPECT_EQ(RecordStore(kRecordFile).Events().size(), 1u);
+    }
+    {
+        TripRecorder neverBegun(kRecordFile, QStringLiteral("grocer"), QStringLiteral("taro"),
+                                QStringLiteral("pc1"), {}, true);
+        neverBegun.Note(events::BudgetSet(500));
+        neverBegun.Note(events::TripEnded(true, QStringLiteral("終わり")));
+        const auto before = std::chrono::steady_clock::now();
+        neverBegun.Finish(TripRecorder::kPatienceAtTheEnd);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms) << "the end waited";
+    }
+    RecordStore store(kRecordFile);
+    EXPECT_EQ(store.Events().size(), 3u) << "the end was not written to the record itself";
+}
+
 TEST(TripRecord, EndsPromptlyWhenTheRecordStaysUnwritable) {
     testing::WorkDir dir;
     ASSERT_TRUE(QDir().mkpath(kRecordFile + QStringLiteral("/blocked")));
