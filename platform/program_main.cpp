@@ -1,10 +1,13 @@
 #include "platform/program_main.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/desktop_services.h"
 #include "platform/end_signals.h"
@@ -53,11 +56,15 @@ int RunProgram(int argc, char** argv, const char* name,
                const std::function<std::vector<FormTable>()>& forms,
                const std::function<std::unique_ptr<ScreenFlow>(PlatformServices&)>& open,
                const std::function<void()>& atEnd) {
+    // The font configuration takes some 6 ms to read, and the first screen cannot be laid out
+    // without it: it is read while the application connects to the display.
+    std::thread fontConfiguration([] { FcInit(); });
     // The application takes its own options out of argv; a restart needs them all.
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(name));
+    fontConfiguration.join();
     PrepareApplication(application);
     std::vector<QSize> windows;
     for (const FormTable& form : forms()) windows.push_back(WindowSizeOf(form));
