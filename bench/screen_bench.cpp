@@ -1,19 +1,25 @@
 // Costs a pupil feels on the screens: a change between two category screens, the register's
-// opening check, and the cart file operations. Run with tools on the offscreen platform:
+// opening check and its judgement of a payment, and the cart file operations. Run with tools
+// on the offscreen platform:
 //   build/bench/screen_bench
 // With MINATON_CLASS_YEAR naming a folder made by class_year, the screen change is also timed
 // with that year's learning record beside the shop, which its recorder opens and checks.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "common/store.h"
 #include "record/store/trip_recorder.h"
+#include "shop/forms/register_form.h"
 #include "shop/register_screen.h"
 #include "shop/shop_program.h"
 #include "shops/registry.h"
@@ -96,6 +102,46 @@ void BM_RegisterOpening(benchmark::State& state) {
     percentiles.Report(state);
 }
 BENCHMARK(BM_RegisterOpening)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The register's judgement: from the click on 支払い to the mark and the shop assistant's
+// sentences drawn, each on a register just opened. Arg 0: not enough; 1: paid with change.
+void BM_RegisterJudgement(benchmark::State& state) {
+    testing::WorkDir dir;
+    dir.ResetFamily(1);
+    const bool paid = state.range(0) == 1;
+    CartFile cart;
+    cart.quantityTexts = {"1", "", "", "", "", "", "", ""};
+    cart.subtotal = paid ? 240 : 100000;
+    WriteCartFile(CartFamily::Family(1).cartFiles[0], cart);
+    WriteBudgetFile("yosan.txt", {100000});
+    testing::FakeServices services;
+    testing::RecordingChanger changer;
+    std::unique_ptr<RegisterScreen> screen;
+    Percentiles percentiles;
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen = std::make_unique<RegisterScreen>(ShopNamed("grocer").configuration(), changer,
+                                                  services, services.trip);
+        screen->show();
+        screen->Activate();
+        QCoreApplication::processEvents();
+        // One 1000-yen note.
+        screen->findChild<QLineEdit*>(register_controls::CountBox(6))->setText("1");
+        QCoreApplication::processEvents();
+        auto* pay = screen->findChild<QAbstractButton*>(register_controls::kPay);
+        state.ResumeTiming();
+        percentiles.Time([&] {
+            pay->click();
+            QCoreApplication::processEvents();
+        });
+    }
+    const QString mark = screen->findChild<QLabel*>(register_controls::kMark)->text();
+    if (mark != (paid ? QStringLiteral("◎") : QStringLiteral("×"))) {
+        state.SkipWithError("the payment was not judged");
+    }
+    percentiles.Report(state);
+}
+BENCHMARK(BM_RegisterJudgement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_ReadCartFile(benchmark::State& state) {
     testing::WorkDir dir;
