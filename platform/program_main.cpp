@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +75,15 @@ int RunProgram(int argc, char** argv, const char* name,
     DesktopServices services;
     std::unique_ptr<ScreenFlow> flow;
     RunHandler(services, [&] { flow = open(services); });
+    // A program's first question box took some 6 ms more than later ones (its classes' first
+    // use, the translations, its fonts), over a frame for the pupil who asked: one is made
+    // and thrown away while the pupil reads the first screen.
+    AfterFirstDrawing([] {
+        QTimer::singleShot(std::chrono::milliseconds(250), [] {
+            const std::unique_ptr<QMessageBox> box = MakeQuestionBox(nullptr, {}, {});
+            box->adjustSize();
+        });
+    });
     const int code = QApplication::exec();
     // The pupil's windows go before any wait at the end, and the window system is told at once:
     // a request left in the buffer would keep them on the screen through that wait.
