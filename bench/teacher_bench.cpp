@@ -108,6 +108,17 @@ double Milliseconds(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 
 class Times {
 public:
     void Add(double ms) { times_.push_back(ms); }
+    // Times `step` at each iteration, then reports.
+    template <typename Step>
+    void EachIteration(benchmark::State& state, Step&& step) {
+        for (auto _ : state) {
+            QElapsedTimer timer;
+            timer.start();
+            step();
+            Add(Milliseconds(timer));
+        }
+        Report(state);
+    }
     void Report(benchmark::State& state) {
         if (times_.empty()) return;
         std::sort(times_.begin(), times_.end());
@@ -282,14 +293,7 @@ void BM_ClassWeeks(benchmark::State& state) {
     std::vector<ClassPupil> pupils;
     if (!ReadClassYear(state, trips, pupils)) return;
     const QDate today = QDate::currentDate();
-    Times times;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(WeeksOf(pupils, trips, today));
-        times.Add(Milliseconds(timer));
-    }
-    times.Report(state);
+    Times().EachIteration(state, [&] { benchmark::DoNotOptimize(WeeksOf(pupils, trips, today)); });
     state.counters["pupils"] = static_cast<double>(pupils.size());
 }
 BENCHMARK(BM_ClassWeeks)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -308,14 +312,8 @@ void BM_ClassCards(benchmark::State& state) {
         trips[i].errandCard = cards[i % cards.size()].id;
         byCard.push_back(&trips[i]);
     }
-    Times times;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(ClassCards(cards, pupils, byCard));
-        times.Add(Milliseconds(timer));
-    }
-    times.Report(state);
+    Times().EachIteration(state,
+                          [&] { benchmark::DoNotOptimize(ClassCards(cards, pupils, byCard)); });
 }
 BENCHMARK(BM_ClassCards)->Unit(benchmark::kMillisecond)->Iterations(10);
 
