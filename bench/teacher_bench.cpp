@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,6 +25,8 @@
 
 #include "record/settings/class_settings.h"
 #include "record/store/record_store.h"
+#include "record/store/trip_recorder.h"
+#include "record/trips/trip_events.h"
 #include "teacher/desk/errand_tally.h"
 #include "teacher/desk/pin.h"
 #include "teacher/desk/pupil_report.h"
@@ -32,6 +35,7 @@
 #include "teacher/desk/trip_list_model.h"
 #include "teacher/desk/trip_story.h"
 #include "teacher/teacher_window.h"
+#include "teacher/widgets/teacher_services.h"
 
 namespace minaton {
 namespace {
@@ -268,6 +272,67 @@ void BM_PupilReport(benchmark::State& state) {
     state.counters["pdf_KiB"] = QFile(out.filePath(QStringLiteral("report.pdf"))).size() / 1024.0;
 }
 BENCHMARK(BM_PupilReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The longest the window's thread is held while a pupil's event comes in, on each page in turn
+// (arg: the page's place among the tabs): a timer due every millisecond notes each gap between
+// its calls, from the event noted until the window has had 2.5 s to show it.
+void BM_HoldAtNewEvent(benchmark::State& state) {
+    Year();
+    static DesktopTeacherServices services;
+    TeacherWindow window(Settings(), services);
+    window.show();
+    const auto runFor = [](std::chrono::milliseconds time) {
+        QEventLoop loop;
+        QTimer::singleShot(time, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    // The year read and summed up before the first event.
+    runFor(std::chrono::seconds(8));
+    auto* tabs = window.findChild<QTabWidget*>();
+    const int page = static_cast<int>(state.range(0));
+    if (tabs == nullptr || page >= tabs->count()) {
+        state.SkipWithError("no such page");
+        return;
+    }
+    tabs->setCurrentIndex(page);
+    runFor(std::chrono::seconds(1));
+    TripRecorder pupil(kRecordFile, QStringLiteral("grocer"), QStringLiteral("れんしゅう"),
+                       QStringLiteral("bench-pc"));
+    pupil.Note(trip_events::BudgetSet(1000));
+    runFor(std::chrono::seconds(2));
+    Times holds;
+    for (auto _ : state) {
+        pupil.Note(trip_events::Payment({}, 10, 240, trip_events::kNotEnough, 0));
+        double longest = 0;
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, Milliseconds(sinceLast));
+            sinceLast.restart();
+        });
+        tick.start(1);
+        runFor(std::chrono::milliseconds(2500));
+        holds.Add(longest);
+    }
+    // The holds count only if the window took the events in.
+    bool shown = false;
+    for (QTableView* table : window.findChildren<QTableView*>()) {
+        if (table->accessibleName() != QStringLiteral("きょうの買い物")) continue;
+        const QAbstractItemModel* today = table->model();
+        for (int row = 0; row < today->rowCount(); ++row) {
+            for (int column = 0; column < today->columnCount(); ++column) {
+                shown |=
+                    today->index(row, column).data().toString() == QStringLiteral("れんしゅう");
+            }
+        }
+    }
+    if (!shown) state.SkipWithError("the pupil's trip never came to the window");
+    holds.Report(state);
+    state.SetLabel(tabs->tabText(page).toStdString());
+}
+BENCHMARK(BM_HoldAtNewEvent)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // The year's trips summed up and the class they are of: the class list, or for a record from
 // before there was one, its pupils by name.
