@@ -1,6 +1,7 @@
 // The teacher's program on a class's year of the record (bench/class_year.cpp), on the offscreen
-// platform: the window until today's trips are in its list, a filter by pupil over the year,
-// one pupil's report for the year, and the pieces behind them. The year's folder is named by
+// platform: the window until today's trips are in its list, its longest hold on each page as a
+// pupil's events come in, a filter by pupil over the year, one pupil's report for the year, and
+// the pieces behind them. The year's folder is named by
 // MINATON_CLASS_YEAR; its record is copied to a folder of the benchmark's own, as the window
 // may write beside it. With MINATON_TEACHER_SERVICE the year is read from the school server
 // through that service instead, as the teacher's computer reads it.
