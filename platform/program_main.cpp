@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "platform/desktop_services.h"
 #include "platform/end_signals.h"
@@ -21,11 +22,13 @@ namespace minaton {
 namespace {
 
 // Watches every event of the application until a window is first exposed: that exposure is
-// drawn while it is handled, and the step is queued behind it.
+// drawn while it is handled, and the step is queued behind it. A window covered as it opens is
+// never exposed; the step then runs after two seconds all the same.
 class FirstDrawing : public QObject {
 public:
     explicit FirstDrawing(std::function<void()> step) : step_(std::move(step)) {
         QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(std::chrono::seconds(2), this, [this] { RunOnce(); });
     }
 
 protected:
@@ -34,17 +37,20 @@ protected:
             static_cast<QWindow*>(watched)->isExposed()) {
             QCoreApplication::instance()->removeEventFilter(this);
             QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    step_();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
+                this, [this] { RunOnce(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    void RunOnce() {
+        if (!step_) return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        const std::function<void()> step = std::exchange(step_, nullptr);
+        step();
+        deleteLater();
+    }
+
     std::function<void()> step_;
 };
 

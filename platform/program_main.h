@@ -21,8 +21,9 @@ int RunProgram(int argc, char** argv, const char* name,
                const std::function<std::unique_ptr<ScreenFlow>(PlatformServices&)>& open,
                const std::function<void()>& atEnd = {});
 
-// Runs `step` once, right after the program's first window is drawn: work the first window does
-// not need (a school server's driver, its connection) then takes nothing from it.
+// Runs `step` once, right after the program's first window is drawn (or two seconds on, when no
+// window has been): work the first window does not need (a school server's driver, its
+// connection) then takes nothing from it.
 void AfterFirstDrawing(std::function<void()> step);
 
 // Whatever the record or a school server does, a program is gone within two seconds of the

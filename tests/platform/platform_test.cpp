@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -25,6 +26,7 @@
 #include "platform/error_report.h"
 #include "platform/fonts.h"
 #include "platform/form.h"
+#include "platform/program_main.h"
 #include "platform/program_start.h"
 #include "platform/screen_scale.h"
 #include "platform/screen_window.h"
@@ -53,6 +55,33 @@ TEST(Fonts, TakeTheFirstInstalledGothicAtNinetySixDpi) {
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IPAPGothic"));
     EXPECT_EQ(font.pixelSize(), 19);
     EXPECT_TRUE(font.bold());
+}
+
+// Work held back for the first drawing runs once, right after it; when no window is drawn (one
+// covered as it opened) it still runs, two seconds on.
+TEST(AfterFirstDrawing, RunsOnceAfterTheFirstExposureOrTwoSecondsOnWithout) {
+    int drawn = 0;
+    QElapsedTimer clock;
+    clock.start();
+    AfterFirstDrawing([&] { ++drawn; });
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn > 0; }, 1000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    window.hide();
+    QWidget another;
+    another.show();
+    QTest::qWait(2500);
+    EXPECT_EQ(drawn, 1) << "ran again at a later exposure or at its time";
+    another.hide();
+
+    int undrawn = 0;
+    clock.restart();
+    AfterFirstDrawing([&] { ++undrawn; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undrawn > 0; }, 4000));
+    EXPECT_GE(clock.elapsed(), 1900);
+    QTest::qWait(300);
+    EXPECT_EQ(undrawn, 1);
 }
 
 TEST(ScreenWindow, DrawsItsOwnTitleBarWithNoControlBoxAndStaysOpen) {
