@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/timings.h"
 #include "common/store.h"
 #include "record/store/trip_recorder.h"
 #include "shop/forms/register_form.h"
@@ -28,28 +29,6 @@
 
 namespace minaton {
 namespace {
-
-// Reports the median and 95th percentile of the single iterations, in milliseconds.
-class Percentiles {
-public:
-    template <typename Step>
-    void Time(Step&& step) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        times_.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    void Report(benchmark::State& state) {
-        std::sort(times_.begin(), times_.end());
-        if (times_.empty()) return;
-        state.counters["median_ms"] = times_[times_.size() / 2];
-        state.counters["p95_ms"] = times_[times_.size() * 95 / 100];
-    }
-
-private:
-    std::vector<double> times_;
-};
 
 void FlushClosedScreens() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -70,17 +49,17 @@ void BM_ScreenChange(benchmark::State& state) {
     ShopProgram program(ShopNamed("grocer").configuration(), services, record);
     program.GoToScreen(ScreenName::Form1);
     FlushClosedScreens();
-    Percentiles percentiles;
+    bench::Timings timings;
     bool forward = true;
     for (auto _ : state) {
-        percentiles.Time([&] {
+        timings.Time([&] {
             program.GoToScreen(forward ? ScreenName::Form3 : ScreenName::Form1);
             FlushClosedScreens();
             QCoreApplication::processEvents();
         });
         forward = !forward;
     }
-    percentiles.Report(state);
+    timings.Report(state);
 }
 BENCHMARK(BM_ScreenChange)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(400);
 
@@ -90,16 +69,16 @@ void BM_RegisterOpening(benchmark::State& state) {
     WriteBudgetFile("yosan.txt", {5000});
     testing::FakeServices services;
     testing::RecordingChanger changer;
-    Percentiles percentiles;
+    bench::Timings timings;
     for (auto _ : state) {
-        percentiles.Time([&] {
+        timings.Time([&] {
             RegisterScreen screen(ShopNamed("grocer").configuration(), changer, services,
                                   services.trip);
             screen.show();
             screen.Activate();
         });
     }
-    percentiles.Report(state);
+    timings.Report(state);
 }
 BENCHMARK(BM_RegisterOpening)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -117,7 +96,7 @@ void BM_RegisterJudgement(benchmark::State& state) {
     testing::FakeServices services;
     testing::RecordingChanger changer;
     std::unique_ptr<RegisterScreen> screen;
-    Percentiles percentiles;
+    bench::Timings timings;
     for (auto _ : state) {
         state.PauseTiming();
         screen = std::make_unique<RegisterScreen>(ShopNamed("grocer").configuration(), changer,
@@ -130,7 +109,7 @@ void BM_RegisterJudgement(benchmark::State& state) {
         QCoreApplication::processEvents();
         auto* pay = screen->findChild<QAbstractButton*>(register_controls::kPay);
         state.ResumeTiming();
-        percentiles.Time([&] {
+        timings.Time([&] {
             pay->click();
             QCoreApplication::processEvents();
         });
@@ -139,7 +118,7 @@ void BM_RegisterJudgement(benchmark::State& state) {
     if (mark != (paid ? QStringLiteral("◎") : QStringLiteral("×"))) {
         state.SkipWithError("the payment was not judged");
     }
-    percentiles.Report(state);
+    timings.Report(state);
 }
 BENCHMARK(BM_RegisterJudgement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
 

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/timings.h"
 #include "common/store.h"
 #include "record/class_list/class_list.h"
 #include "record/store/record_store.h"
@@ -36,6 +37,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using minaton::bench::Timings;
 
 class Display {
 public:
@@ -306,13 +308,13 @@ const fs::path& StateDir(const std::string& state) {
     return made[state] = path;
 }
 
-void RemoveStateDirs() {
-    for (const std::string state : {"new-record", "class-of-40", "card-waiting", "silent-server",
-                                    "year-record", "silent-server-socket"}) {
-        fs::remove_all(fs::temp_directory_path() /
-                       ("minaton-bench-" + std::to_string(getpid()) + "-" + state));
+// Every folder MakeWorkDir made in this run.
+void RemoveWorkDirs() {
+    const std::string ours = "minaton-bench-" + std::to_string(getpid());
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::temp_directory_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == ours || name.rfind(ours + "-", 0) == 0) fs::remove_all(entry.path());
     }
-    fs::remove_all(WorkDir());
 }
 
 // `dir` is made before the fork: a child making it would make a folder of its own each time.
@@ -355,6 +357,13 @@ void BM_StartUp(benchmark::State& state, const std::string& name, const fs::path
     }
 }
 
+// On a shop's budget screen just drawn: a budget, and the focus on 次へ.
+void TypeTheBudget(Display& display) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    display.Type("1000");
+    display.Press(kTab);
+}
+
 // Tabs from the control a category screen opens on to `target`, along its focus order.
 int TabsTo(minaton::FormTable form, const QString& target) {
     std::vector<QString> order;
@@ -368,21 +377,6 @@ int TabsTo(minaton::FormTable form, const QString& target) {
     return (place(target) - place(minaton::OpeningControl(form)->name.Full()) + count) % count;
 }
 
-// Medians and the slowest, in milliseconds, over every walk of a benchmark.
-struct Times {
-    std::vector<double> ms;
-    void Add(std::chrono::steady_clock::time_point start) {
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    double Median() {
-        std::sort(ms.begin(), ms.end());
-        return ms.empty() ? 0 : ms[ms.size() / 2];
-    }
-    double Max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
 // A shop's whole walk by keyboard: the budget to the first category, which notes the budget in
 // the record, each category to the next, the last one's レジへ to its question, and はい to the
 // register. Each change is timed from the key that presses the button to the next screen
@@ -392,21 +386,19 @@ void BM_ScreenChanges(benchmark::State& state, const std::string& program,
     using namespace std::chrono_literals;
     Display& display = TheDisplay();
     const minaton::ShopConfig& shop = minaton::ShopNamed(program).configuration();
-    Times first, later, question, toRegister;
+    Timings first, later, question, toRegister;
     for (auto _ : state) {
         const pid_t pid = Spawn(ProgramPath(program), StateDir(folder));
         display.WaitForWindowOf(pid);
-        const auto change = [&](Times& times) {
+        const auto change = [&](Timings& times) {
             std::this_thread::sleep_for(100ms);
             const auto start = std::chrono::steady_clock::now();
             display.Press(kReturn);
             display.WaitForWindowOf(pid);
-            times.Add(start);
+            times.AddSince(start);
             std::this_thread::sleep_for(150ms);
         };
-        std::this_thread::sleep_for(300ms);
-        display.Type("1000");
-        display.Press(kTab);
+        TypeTheBudget(display);
         change(first);
         for (const minaton::CategoryConfig& category : shop.categories) {
             const bool last = !shop.NextTarget(category).has_value();
@@ -417,14 +409,13 @@ void BM_ScreenChanges(benchmark::State& state, const std::string& program,
             change(last ? question : later);
         }
         change(toRegister);
-        state.SetIterationTime(first.ms.back() / 1000);
+        state.SetIterationTime(first.Last() / 1000);
         Stop(pid);
     }
-    state.counters["first_ms"] = first.Median();
-    state.counters["later_ms"] = later.Median();
-    state.counters["later_max_ms"] = later.Max();
-    state.counters["question_ms"] = question.Median();
-    state.counters["register_ms"] = toRegister.Median();
+    first.Report(state, "first");
+    later.Report(state, "later");
+    question.Report(state, "question");
+    toRegister.Report(state, "register");
 }
 
 long ResidentKiB(pid_t pid) {
@@ -449,9 +440,7 @@ void BM_Memory(benchmark::State& state, const std::string& name) {
         const pid_t pid = Spawn(ProgramPath(name));
         display.WaitForWindowOf(pid);
         if (name != "bare" && name != "label" && name != "lobby") {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            display.Type("1000");
-            display.Press(kTab);
+            TypeTheBudget(display);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             display.Press(kReturn);
             display.WaitForWindowOf(pid);
@@ -517,6 +506,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    RemoveStateDirs();
+    RemoveWorkDirs();
     return 0;
 }

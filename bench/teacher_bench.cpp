@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/timings.h"
 #include "record/settings/class_settings.h"
 #include "record/store/record_store.h"
 #include "record/store/trip_recorder.h"
@@ -110,35 +111,12 @@ bool Reading(benchmark::State& state, Work work) {
 double Milliseconds(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
 
 // The median and the slowest of the single iterations, in milliseconds.
-class Times {
-public:
-    void Add(double ms) { times_.push_back(ms); }
-    // Times `step` at each iteration, then reports.
-    template <typename Step>
-    void EachIteration(benchmark::State& state, Step&& step) {
-        for (auto _ : state) {
-            QElapsedTimer timer;
-            timer.start();
-            step();
-            Add(Milliseconds(timer));
-        }
-        Report(state);
-    }
-    void Report(benchmark::State& state) {
-        if (times_.empty()) return;
-        std::sort(times_.begin(), times_.end());
-        state.counters["median_ms"] = times_[times_.size() / 2];
-        state.counters["max_ms"] = times_.back();
-    }
-
-private:
-    std::vector<double> times_;
-};
+using bench::Timings;
 
 // The window made as the PIN is accepted, until today's list holds the day's trips.
 void BM_WindowShowsToday(benchmark::State& state) {
     Year();
-    Times times;
+    Timings times;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -213,7 +191,7 @@ void BM_FilterByPupil(benchmark::State& state) {
     view.viewport()->repaint();
     std::size_t next = 0;
     int shown = 0;
-    Times times;
+    Timings times;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -242,7 +220,7 @@ void BM_PupilReport(benchmark::State& state) {
     }
     QTemporaryDir out;
     double reading = 0, writing = 0;
-    Times times;
+    Timings times;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -301,7 +279,7 @@ void BM_HoldAtNewEvent(benchmark::State& state) {
                        QStringLiteral("bench-pc"));
     pupil.Note(trip_events::BudgetSet(1000));
     runFor(std::chrono::seconds(2));
-    Times holds;
+    Timings holds;
     for (auto _ : state) {
         pupil.Note(trip_events::Payment({}, 10, 240, trip_events::kNotEnough, 0));
         double longest = 0;
@@ -359,7 +337,8 @@ void BM_ClassWeeks(benchmark::State& state) {
     std::vector<ClassPupil> pupils;
     if (!ReadClassYear(state, trips, pupils)) return;
     const QDate today = QDate::currentDate();
-    Times().EachIteration(state, [&] { benchmark::DoNotOptimize(WeeksOf(pupils, trips, today)); });
+    Timings().EachIteration(state,
+                            [&] { benchmark::DoNotOptimize(WeeksOf(pupils, trips, today)); });
     state.counters["pupils"] = static_cast<double>(pupils.size());
 }
 BENCHMARK(BM_ClassWeeks)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -378,8 +357,8 @@ void BM_ClassCards(benchmark::State& state) {
         trips[i].errandCard = cards[i % cards.size()].id;
         byCard.push_back(&trips[i]);
     }
-    Times().EachIteration(state,
-                          [&] { benchmark::DoNotOptimize(ClassCards(cards, pupils, byCard)); });
+    Timings().EachIteration(state,
+                            [&] { benchmark::DoNotOptimize(ClassCards(cards, pupils, byCard)); });
 }
 BENCHMARK(BM_ClassCards)->Unit(benchmark::kMillisecond)->Iterations(10);
 
